@@ -1,0 +1,4 @@
+// The version the app reports to the device services and the analytics.
+namespace d2g {
+const char* AppVersion() { return D2G_VERSION; }
+}  // namespace d2g

@@ -1,0 +1,133 @@
+#pragma once
+// The centre of a space scene: it runs the start-up sequence, sends the player to the space the items decide,
+// closes open views with the back key (last opened first), fades the screen out to change scene, wipes the
+// progress on request, and wraps the wallet and the stored progress for the rest of the game.
+//
+// One instance per space scene, on the node "GameManager" next to the wallet; others reach it through
+// Instance(scene).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace d2g {
+
+class Image;
+class LanguageControl;
+class MoneyControl;
+class Node;
+class NoticeView_YorN;
+class PreferenceStore;
+
+class GameManager : public Component {
+public:
+    static GameManager* Instance(Scene& scene);
+
+    // --- references wired by the scene ---
+    NoticeView_YorN* noticeView_YorN = nullptr;
+    MoneyControl* moneyControl = nullptr;
+    Image* _Image_Cover = nullptr;  // full-screen cover faded in before a scene change
+    Node* AgreeView = nullptr;      // push-notification consent (Korean players); may be absent
+    Node* IntroView = nullptr;      // may be absent
+    Node* HelpView = nullptr;       // may be absent
+    LanguageControl* LC = nullptr;  // the scene's languages
+
+    // --- scene values ---
+    int _Int_SceneNum = 1;  // this scene's space: 1, 2 or 3
+    int _Int_TaxRate = 33;
+    int _Int_MAXLeaderboradCount = 10;  // money gains between two leaderboard reports
+    // Catalogue sizes: the index ranges of the lottery, item, friend and part-time key families that a reset
+    // wipes. Generous until the catalogues themselves are in the scene.
+    int _Int_LotteryCount = 80;
+    int _Int_ItemCount = 80;
+    int _Int_FriendCount = 16;
+    int _Int_PartTimeCount = 20;
+
+    // --- game state ---
+    int _Int_SpoonIndex = 0;
+    double _Double_TotalSpend = 0.0;
+    int _Int_CurrentLotteryIndex = -1;  // -1 until the lottery is set up
+    int _Int_Luk = 0;
+    int _Int_Int = 0;
+    int _Int_Will = 0;
+    int _Int_Mood = 0;
+    int _Int_Pop = 0;
+    bool _IsFever = false;
+    int _Int_LeaderboradCount = 0;  // money gains left until the next leaderboard report
+
+    // Items that move the player: the sixth and seventh spoon classes live in spaces 2 and 3.
+    static constexpr int kItemSpace2 = 46;
+    static constexpr int kItemSpace3 = 57;
+    static constexpr int kLotterySpace2 = 28;  // the lottery that space 2 opens with
+
+    // --- life ---
+    void Configure(ComponentConfig& config) override;
+    void Wake() override;
+    void Start() override;  // the start-up sequence
+    void Update() override;  // the back key
+
+    // --- start-up and set-up ---
+    void CheckTutorial();
+    void Init();
+    void InitSound();
+    void InitSoundMute();
+
+    // --- the pop-up stack the back key closes ---
+    void PopListAdd(Node& view);
+    void PopListRemoveLast();  // hides the top view and pops it; nothing when empty
+    int PopListSize() const { return static_cast<int>(PopList.size()); }
+
+    // --- scenes and reset ---
+    void ChangeScene(int sceneNum);  // ignored for this scene's own space
+    Routine ChangeSceneAnim(int sceneNum);
+    // Wipes the progress and restarts in space 1. From here until the scene ends the progress is frozen:
+    // writes of the old scene's routines from their memory cannot bring the wiped progress back.
+    void ResetData();
+    Routine DeleteCloudSaveRoutine();
+    bool ProgressFrozen() const { return frozen_; }
+
+    // --- wallet ---
+    void AddMoney(double money);
+    bool SubMoney(double money);
+    void AddCrystal(int gems);
+    bool SubCrystal(int gems);
+    double GetMoney() const;
+    int GetCrystal() const;
+
+    // --- stored progress; writes are ignored while the progress is frozen ---
+    int LoadLotteryLevel(int index);
+    void SaveLotteryLevel(int index, int level);
+    bool LoadItem(int index);  // owned only when the stored flag is exactly 1
+    void SaveItem(int index, int value);
+    int LoadFriendLevel(int index);
+    void SaveFriendLevel(int index, int level);
+    // Part-time index -1 means "no job": reads give -1 without touching the store, writes are ignored.
+    int LoadPartTimeLevel(int index);
+    void SavePartTimeLevel(int index, int level);
+    double LoadParttimeStartDate(int index);  // clock seconds; -1 not running, 0 finished for gems
+    void SavePartTimeStartTime(int index);
+    void DeletePartTimeStartTime(int index);
+    void CompletePartTimeStartTime(int index);
+    bool LoadNotiIsOn();
+    void SaveNotiIsOn(bool on);
+    bool LoadBGMIsOn();
+    void SaveBGMIsOn(bool on);
+    bool LoadSFXIsOn();
+    void SaveSFXIsOn(bool on);
+    bool LoadGPGSIsOn();
+    void SaveGPGSIsOn(bool on);
+
+    // Key of a family: the prefix followed directly by the index's digits ("KEY_1" + 28 is "KEY_128").
+    static std::string FamilyKey(std::string_view prefix, int index);
+
+    std::vector<Node*> PopList;
+
+private:
+    PreferenceStore& prefs() const;
+    void StoreFlag(const char* key, bool on);
+
+    bool frozen_ = false;
+};
+
+}  // namespace d2g

@@ -1,0 +1,160 @@
+#include "engine/HeadlessRenderer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Log.h"
+
+namespace d2g {
+namespace {
+
+class HeadlessTexture final : public Texture {
+public:
+    explicit HeadlessTexture(Vec2 size) : size_(size) {}
+    Vec2 Size() const override { return size_; }
+
+private:
+    Vec2 size_;
+};
+
+// Decodes the code point starting at `pos` and moves past it; a broken byte counts as one code point.
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(pos);
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra == 0) {
+        ++pos;
+        return lead;
+    }
+    if (extra < 0 || pos + extra >= text.size()) {
+        ++pos;
+        return U'\uFFFD';
+    }
+    char32_t cp = lead & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80) {
+            ++pos;
+            return U'\uFFFD';
+        }
+        cp = (cp << 6) | (byte(pos + i) & 0x3F);
+    }
+    pos += extra + 1;
+    return cp;
+}
+
+// Hangul, kana, CJK ideographs and full-width forms: a full em wide.
+bool IsWide(char32_t cp) {
+    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+// Japanese and Chinese text has no spaces; a line may break before or after any of these.
+bool BreaksAnywhere(char32_t cp) {
+    return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+}  // namespace
+
+HeadlessRenderer::HeadlessRenderer(Vec2 outputSize) : outputSize_(outputSize) {}
+
+void HeadlessRenderer::Resize(int width, int height) {
+    outputSize_ = {static_cast<float>(width), static_cast<float>(height)};
+}
+
+std::shared_ptr<Texture> HeadlessRenderer::LoadPicture(const std::string& filePath, Vec2 targetSize) {
+    std::error_code error;
+    if (!std::filesystem::exists(filePath, error)) return nullptr;
+    Vec2 size = targetSize.x > 0.0f && targetSize.y > 0.0f ? targetSize : Vec2{1.0f, 1.0f};
+    return std::make_shared<HeadlessTexture>(size);
+}
+
+std::shared_ptr<Texture> HeadlessRenderer::RenderText(std::string_view utf8, const TextStyle& style,
+                                                      float maxWidth) {
+    return std::make_shared<HeadlessTexture>(MeasureText(utf8, style, maxWidth));
+}
+
+Vec2 HeadlessRenderer::MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) {
+    if (utf8.empty()) return {};
+    const float narrow = 0.55f * style.size;
+    const float wide = 1.0f * style.size;
+    int lines = 1;
+    float widest = 0.0f;
+    float lineWidth = 0.0f;
+    // The last place the line may break: the width kept on this line and the width carried to the next.
+    bool canBreak = false;
+    float widthBeforeBreak = 0.0f;
+    float widthAfterBreak = 0.0f;
+    auto newLine = [&](float keptWidth, float carriedWidth) {
+        widest = std::max(widest, keptWidth);
+        ++lines;
+        lineWidth = carriedWidth;
+        canBreak = false;
+    };
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        char32_t cp = NextCodePoint(utf8, pos);
+        if (cp == U'\n') {
+            newLine(lineWidth, 0.0f);
+            continue;
+        }
+        float advance = IsWide(cp) ? wide : narrow;
+        if (cp == U' ') {
+            // Spaces hang at the end of a broken line.
+            canBreak = true;
+            widthBeforeBreak = lineWidth;
+            widthAfterBreak = 0.0f;
+            lineWidth += advance;
+            continue;
+        }
+        bool anywhere = BreaksAnywhere(cp);
+        if (anywhere && lineWidth > 0.0f) {
+            canBreak = true;
+            widthBeforeBreak = lineWidth;
+            widthAfterBreak = 0.0f;
+        }
+        if (maxWidth > 0.0f && lineWidth + advance > maxWidth && lineWidth > 0.0f) {
+            if (canBreak) newLine(widthBeforeBreak, widthAfterBreak);
+            if (lineWidth > 0.0f && lineWidth + advance > maxWidth) newLine(lineWidth, 0.0f);
+        }
+        lineWidth += advance;
+        widthAfterBreak += advance;
+        if (anywhere) {
+            canBreak = true;
+            widthBeforeBreak = lineWidth;
+            widthAfterBreak = 0.0f;
+        }
+    }
+    widest = std::max(widest, lineWidth);
+    return {widest, static_cast<float>(lines) * 1.25f * style.size};
+}
+
+void HeadlessRenderer::BeginFrame(Color clear) {
+    (void)clear;
+    frameStartDrawCalls_ = drawCalls_;
+}
+
+void HeadlessRenderer::DrawTexture(const Texture& texture, const RectF* src, const RectF& dst, Color tint,
+                                   float angleDegrees) {
+    (void)texture, (void)src, (void)dst, (void)tint, (void)angleDegrees;
+    ++drawCalls_;
+}
+
+void HeadlessRenderer::FillRect(const RectF& dst, Color color) {
+    (void)dst, (void)color;
+    ++drawCalls_;
+}
+
+void HeadlessRenderer::SetClip(const RectF* clip) { (void)clip; }
+
+void HeadlessRenderer::EndFrame() {
+    lastFrameDrawCalls_ = drawCalls_ - frameStartDrawCalls_;
+    ++frames_;
+}
+
+bool HeadlessRenderer::SaveScreenshot(const std::string& pngPath) {
+    LogWarning("screenshot ", pngPath, " not written: headless renderer has no pixels");
+    return false;
+}
+
+}  // namespace d2g

@@ -1,0 +1,35 @@
+#pragma once
+// A picture stretched over its node's rectangle, tinted by its colour; without a picture, a flat rectangle of
+// its colour. `fillAmount` below 1 draws only the left part (progress bars).
+#include <memory>
+#include <string>
+
+#include "engine/Widget.h"
+
+namespace d2g {
+
+class Texture;
+
+class Image : public Graphic {
+public:
+    Image() = default;
+    explicit Image(std::string picture, Color tint = {}) : picture_(std::move(picture)) { color = tint; }
+
+    // Resource path of the picture ("" for none).
+    const std::string& Picture() const { return picture_; }
+    void SetPicture(std::string resourcePath);
+    bool preserveAspect = false;
+    float fillAmount = 1.0f;
+
+    void Draw(DrawContext& context, const RectF& rect, float alpha) override;
+    void Configure(ComponentConfig& config) override;
+
+private:
+    std::string picture_;
+    std::shared_ptr<Texture> texture_;
+    std::string loadedFile_;
+    Vec2 loadedSize_{};
+    bool missing_ = false;
+};
+
+}  // namespace d2g

@@ -1,0 +1,24 @@
+#pragma once
+// Everything the engine and the game reach of the platform, handed to the engine at start. Owned by the app
+// (or the test), never a process-wide global.
+#include "platform/Analytics.h"
+#include "platform/Audio.h"
+#include "platform/DeviceClock.h"
+#include "platform/DeviceServices.h"
+#include "platform/FileStore.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+
+namespace d2g {
+
+struct Platform {
+    PreferenceStore* prefs = nullptr;
+    FileStore* files = nullptr;
+    DeviceServices* device = nullptr;
+    DeviceClock* clock = nullptr;
+    Analytics* analytics = nullptr;
+    AudioDevice* audio = nullptr;
+    Random* random = nullptr;  // seeds each scene's own generator
+};
+
+}  // namespace d2g

@@ -1,0 +1,53 @@
+#include "shell/GameScenes.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/MoneyControl.h"
+#include "engine/Engine.h"
+#include "engine/Layout.h"
+#include "rewards/NoticeView.h"
+#include "rewards/NoticeView_Reward.h"
+#include "rewards/NoticeView_YorN.h"
+#include "shell/CanvasX.h"
+#include "shell/LanguageControl.h"
+#include "shell/SceneLoader.h"
+
+namespace d2g {
+
+void RegisterGameComponents(ComponentRegistry& registry) {
+    ComponentRegistry::RegisterEngineTypes(registry);
+    registry.Register<GameManager>("GameManager");
+    registry.Register<MoneyControl>("MoneyControl");
+    registry.Register<NoticeView>("NoticeView");
+    registry.Register<NoticeView_Reward>("NoticeView_Reward");
+    registry.Register<NoticeView_YorN>("NoticeView_YorN");
+    registry.Register<LanguageControl>("LanguageControl");
+    registry.Register<SceneLoader>("SceneLoader");
+    registry.Register<CanvasX>("CanvasX");
+}
+
+void RegisterGameScenes(Engine& engine, LayoutLoader& loader) {
+    struct Entry {
+        int index;
+        const char* name;
+        const char* file;
+    };
+    static constexpr Entry kScenes[] = {
+        {0, "Loading", "layouts/loading.json"},
+        {1, "Space1", "layouts/space1.json"},
+        {2, "Space2", "layouts/space2.json"},
+        {3, "Space3", "layouts/space3.json"},
+    };
+    for (const Entry& entry : kScenes) {
+        std::string file = entry.file;
+        SceneDefinition definition;
+        definition.index = entry.index;
+        definition.name = entry.name;
+        definition.build = [&loader, file](Scene& scene) { loader.Build(scene, file); };
+        definition.prepare = [&loader, file] { loader.Parse(file); };
+        engine.RegisterScene(std::move(definition));
+    }
+}
+
+}  // namespace d2g
