@@ -1,15 +1,15 @@
 #include "app/AutomationDriver.h"
 
+#include <fast_float/fast_float.h>
+
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
-
-#include <fast_float/fast_float.h>
-#include <nlohmann/json.hpp>
 
 #include "app/GameApp.h"
 #include "core/GameManager.h"
@@ -27,7 +27,7 @@
 namespace d2g {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 // A refused command: its message becomes the error reply.
 struct CommandError : std::runtime_error {
@@ -47,7 +47,9 @@ double Tidy(float value) {
     return out;
 }
 
-Json RectJson(const RectF& r) { return Json::array({Tidy(r.x), Tidy(r.y), Tidy(r.w), Tidy(r.h)}); }
+Json RectJson(const RectF& r) {
+    return Json::array({Tidy(r.x), Tidy(r.y), Tidy(r.w), Tidy(r.h)});
+}
 
 const Json& Field(const Json& request, const char* key) {
     auto it = request.find(key);
@@ -101,31 +103,41 @@ bool IsInside(const Node* node, const Node* ancestor) {
 
 const char* TypeName(PrefValueType type) {
     switch (type) {
-        case PrefValueType::Int: return "int";
-        case PrefValueType::Float: return "float";
-        case PrefValueType::String: return "string";
+        case PrefValueType::Int:
+            return "int";
+        case PrefValueType::Float:
+            return "float";
+        case PrefValueType::String:
+            return "string";
     }
     return "?";
 }
 
 Json PrefValue(const PreferenceStore& prefs, const std::string& key, PrefValueType type) {
     switch (type) {
-        case PrefValueType::Int: return prefs.GetInt(key);
-        case PrefValueType::Float: return Tidy(prefs.GetFloat(key));
-        case PrefValueType::String: return prefs.GetString(key);
+        case PrefValueType::Int:
+            return prefs.GetInt(key);
+        case PrefValueType::Float:
+            return Tidy(prefs.GetFloat(key));
+        case PrefValueType::String:
+            return prefs.GetString(key);
     }
     return nullptr;
 }
 
-std::string Dump(const Json& reply) { return reply.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Dump(const Json& reply) {
+    return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace
 
-AutomationDriver::AutomationDriver(GameApp& app, FrameRunner runFrame) : app_(app), runFrame_(std::move(runFrame)) {
-    if (!runFrame_) runFrame_ = [this](const PlatformEvents& events) {
-        app_.StepFixed(events);
-        return true;
-    };
+AutomationDriver::AutomationDriver(GameApp& app, FrameRunner runFrame)
+    : app_(app), runFrame_(std::move(runFrame)) {
+    if (!runFrame_)
+        runFrame_ = [this](const PlatformEvents& events) {
+            app_.StepFixed(events);
+            return true;
+        };
 }
 
 std::optional<std::string> AutomationDriver::Handle(std::string_view line) {
@@ -136,13 +148,15 @@ std::optional<std::string> AutomationDriver::Handle(std::string_view line) {
     } catch (const Json::parse_error& ex) {
         return Dump({{"ok", false}, {"error", Cat("malformed JSON: ", ex.what())}});
     }
-    Json reply;
+    const bool wasFinished = finished_;
+    Json reply{{"ok", true}};
     try {
         if (!request.is_object()) throw CommandError("a command is a JSON object like {\"cmd\":\"state\"}");
         auto cmd = request.find("cmd");
-        if (cmd == request.end() || !cmd->is_string()) throw CommandError("\"cmd\" is missing or not a string");
-        reply = Dispatch(request);
-        reply["ok"] = true;
+        if (cmd == request.end() || !cmd->is_string())
+            throw CommandError("\"cmd\" is missing or not a string");
+        Json result = Dispatch(request);
+        for (auto& [key, value] : result.items()) reply[key] = std::move(value);
     } catch (const CommandError& ex) {
         reply = {{"ok", false}, {"error", ex.what()}};
     } catch (const std::exception& ex) {
@@ -151,8 +165,8 @@ std::optional<std::string> AutomationDriver::Handle(std::string_view line) {
         reply = {{"ok", false}, {"error", Cat("failed: ", ex.what())}};
     }
     if (request.is_object() && request.contains("id")) reply["id"] = request["id"];
-    if (!finished_ && app_.QuitRequested()) {
-        // The game quit on its own (the quit dialog): it has saved; the driver ends after this reply.
+    if (!wasFinished && !quitCommand_ && (finished_ || app_.QuitRequested())) {
+        // The game ended on its own (the quit dialog, a closed window): the driver ends after this reply.
         finished_ = true;
         reply["quit"] = true;
     }
@@ -168,7 +182,7 @@ int AutomationDriver::Run(std::istream& in, std::ostream& out) {
             if (!out) break;  // nobody listens any more
         }
     }
-    if (!finished_) app_.Shutdown();  // the end of the input quits as a quit does
+    app_.Shutdown();  // the end of the input quits as a quit does (and a quit already saved: no harm)
     finished_ = true;
     return 0;
 }
@@ -230,7 +244,8 @@ AutomationDriver::Json AutomationDriver::Nodes(const Json& request) {
         if (!shown && !all) return;
         Json entry{{"name", node.Name()}, {"path", node.Path()}, {"rect", RectJson(scene.CanvasRect(node))}};
         if (auto* text = node.GetComponent<Text>()) entry["text"] = text->GetText();
-        if (auto* handler = node.GetComponent<PointerHandler>()) entry["interactable"] = handler->Interactable();
+        if (auto* handler = node.GetComponent<PointerHandler>())
+            entry["interactable"] = handler->Interactable();
         if (all) entry["shown"] = shown;
         list.push_back(std::move(entry));
     });
@@ -248,6 +263,7 @@ AutomationDriver::Json AutomationDriver::Tap(const Json& request) {
     Scene& scene = ActiveScene();
     Node& node = ResolveNode(scene, StringField(request, "node"));
     const std::string path = node.Path();
+    RequireRunning("a tap");
     if (!node.ActiveInHierarchy()) throw CommandError(Cat("hidden: ", path));
     scene.InvalidateLayout();
     scene.EnsureLayout();
@@ -260,7 +276,8 @@ AutomationDriver::Json AutomationDriver::Tap(const Json& request) {
     Node* hit = scene.HitTest(centre);
     // A press lands on the topmost node there. It reaches this node when that is the node, a part of it, or
     // the node it sits on (a label on its button); anything else lies over it.
-    if (hit && !IsInside(hit, &node) && !IsInside(&node, hit)) throw CommandError(Cat("covered by ", hit->Path()));
+    if (hit && !IsInside(hit, &node) && !IsInside(&node, hit))
+        throw CommandError(Cat("covered by ", hit->Path()));
     PointerHandler* handler = hit ? EventSystem::HandlerFor(hit) : nullptr;
     if (!handler || !handler->Interactable()) throw CommandError(Cat("not interactable: ", path));
     PressAt(centre.x, centre.y);
@@ -269,6 +286,7 @@ AutomationDriver::Json AutomationDriver::Tap(const Json& request) {
 
 AutomationDriver::Json AutomationDriver::TapAt(const Json& request) {
     Scene& scene = ActiveScene();
+    RequireRunning("a tap");
     float x = static_cast<float>(NumberField(request, "x"));
     float y = static_cast<float>(NumberField(request, "y"));
     Node* hit = scene.HitTest({x, y});
@@ -278,6 +296,7 @@ AutomationDriver::Json AutomationDriver::TapAt(const Json& request) {
 }
 
 AutomationDriver::Json AutomationDriver::Back() {
+    RequireRunning("the back key");
     PlatformEvents events;
     events.backPressed = true;
     RunFrame(events);
@@ -310,7 +329,8 @@ AutomationDriver::Json AutomationDriver::PrefSet(const Json& request) {
                                                       std::numeric_limits<int>::max())));
     } else if (type == "float") {
         double v = NumberField(request, "value");
-        if (std::abs(v) > std::numeric_limits<float>::max()) throw CommandError("\"value\" is too large for a float");
+        if (std::abs(v) > std::numeric_limits<float>::max())
+            throw CommandError("\"value\" is too large for a float");
         prefs.SetFloat(key, static_cast<float>(v));
     } else if (type == "string") {
         prefs.SetString(key, StringField(request, "value"));
@@ -333,6 +353,7 @@ AutomationDriver::Json AutomationDriver::SceneInfo() {
 AutomationDriver::Json AutomationDriver::LoadScene(const Json& request) {
     int index = static_cast<int>(WholeField(request, "index", 0, std::numeric_limits<int>::max()));
     if (!app_.engine().HasScene(index)) throw CommandError(Cat("no scene with index ", index));
+    RequireRunning("loading a scene");
     std::uint64_t before = app_.SceneActivations();
     app_.engine().LoadScene(index);
     long long used = 0;
@@ -353,14 +374,15 @@ AutomationDriver::Json AutomationDriver::WaitScene(const Json& request) {
         index = static_cast<int>(WholeField(request, "index", 0, std::numeric_limits<int>::max()));
         if (!app_.engine().HasScene(index)) throw CommandError(Cat("no scene with index ", index));
     }
+    RequireRunning("waiting for a scene");
     long long maxFrames = request.contains("max_frames")
                               ? WholeField(request, "max_frames", 0, kMaxFramesPerCommand)
                               : kDefaultSceneWait;
     long long used = 0;
     if (!WaitForScene(index, 0, maxFrames, used)) {
         Json now = SceneInfo();
-        throw CommandError(Cat("scene ", index, " not reached in ", used, " frames; scene ", now["index"].dump(),
-                               " is active"));
+        throw CommandError(Cat("scene ", index, " not reached in ", used, " frames; scene ",
+                               now["index"].dump(), " is active"));
     }
     Json reply = SceneInfo();
     reply["frames"] = used;
@@ -394,13 +416,15 @@ AutomationDriver::Json AutomationDriver::Screenshot(const Json& request) {
     const std::string path = StringField(request, "path");
     if (!app_.CanScreenshot()) throw CommandError("screenshot needs --offscreen or a window");
     app_.Render();
-    if (!app_.renderer().SaveScreenshot(path)) throw CommandError(Cat("could not save the screenshot to ", path));
+    if (!app_.renderer().SaveScreenshot(path))
+        throw CommandError(Cat("could not save the screenshot to ", path));
     return {{"path", path}};
 }
 
 AutomationDriver::Json AutomationDriver::Quit() {
     bool saved = app_.Shutdown();
     finished_ = true;
+    quitCommand_ = true;
     return {{"saved", saved}};
 }
 
@@ -411,6 +435,11 @@ AutomationDriver::Json AutomationDriver::Help() {
 }
 
 // --- helpers ---
+
+void AutomationDriver::RequireRunning(const char* what) {
+    if (app_.engine().Paused())
+        throw CommandError(Cat("paused: ", what, " needs a running game ({\"cmd\":\"pause\",\"on\":false})"));
+}
 
 Scene& AutomationDriver::ActiveScene() {
     Scene* scene = app_.engine().ActiveScene();
@@ -451,7 +480,8 @@ bool AutomationDriver::RunFrame(const PlatformEvents& events) {
     return true;
 }
 
-bool AutomationDriver::WaitForScene(int index, std::uint64_t afterActivation, long long maxFrames, long long& used) {
+bool AutomationDriver::WaitForScene(int index, std::uint64_t afterActivation, long long maxFrames,
+                                    long long& used) {
     auto reached = [&] {
         Scene* scene = app_.engine().ActiveScene();
         return scene && scene->Index() == index && app_.SceneActivations() > afterActivation &&

@@ -9,11 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Input.h"
 
@@ -24,7 +23,7 @@ class Node;
 class Scene;
 
 class AutomationDriver {
-public:
+  public:
     // Runs one frame with the given events; false once the game cannot go on (the window was closed).
     using FrameRunner = std::function<bool(const PlatformEvents&)>;
 
@@ -42,8 +41,8 @@ public:
     // Frames run so far by commands (all of them, for tools that measure).
     std::uint64_t FramesRun() const { return framesRun_; }
 
-private:
-    using Json = nlohmann::json;
+  private:
+    using Json = nlohmann::ordered_json;
     Json Dispatch(const Json& request);
 
     // --- commands ---
@@ -67,6 +66,8 @@ private:
 
     // --- helpers ---
     Scene& ActiveScene();
+    // Input and scene starts need frames that run; refused while the game is paused.
+    void RequireRunning(const char* what);
     // A node by unique name or by path; throws a command error naming the paths when the name is ambiguous.
     Node& ResolveNode(Scene& scene, const std::string& nameOrPath);
     bool RunFrame(const PlatformEvents& events = {});
@@ -79,6 +80,7 @@ private:
     FrameRunner runFrame_;
     std::uint64_t framesRun_ = 0;
     bool finished_ = false;
+    bool quitCommand_ = false;
 };
 
 }  // namespace d2g

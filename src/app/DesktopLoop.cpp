@@ -33,8 +33,12 @@ void Merge(PlatformEvents& into, const PlatformEvents& extra) {
 DesktopLoop::DesktopLoop(GameApp& app, bool paced)
     : app_(app), window_(!app.options().Windowless() && app.Video() != nullptr), paced_(paced || window_) {}
 
-void DesktopLoop::RequestStop() { stopRequested = true; }
-bool DesktopLoop::StopRequested() { return stopRequested; }
+void DesktopLoop::RequestStop() {
+    stopRequested = true;
+}
+bool DesktopLoop::StopRequested() {
+    return stopRequested;
+}
 
 bool DesktopLoop::RunFrame(const PlatformEvents& extra) {
     if (StopRequested() || app_.QuitRequested()) return false;
@@ -87,7 +91,8 @@ int DesktopLoop::Run(AutomationDriver& driver, LineReader& commands, std::ostrea
 
 void DesktopLoop::Pace() {
     int fps = app_.engine().TargetFrameRate();
-    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60)));
+    auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60)));
     nextFrame_ += period;
     Clock::time_point now = Clock::now();
     // Far behind (a stall, a debugger): start the schedule anew instead of racing to catch up.

@@ -1,9 +1,9 @@
 #pragma once
-// The frame loop of the desktop game. With a window: SDL's events to the engine each frame, a step of the real
-// time that passed, drawing, then a wait (never a blocking event wait) until the next frame is due at the
-// engine's frame rate; the keep-screen-awake wish of the game is applied to the desktop. Without a window the
-// frames are fixed 1/60 s steps. The window's close button, the game's own quit (the quit dialog) and a stop
-// signal end the loop; the store is then saved as a quit does.
+// The frame loop of the desktop game. With a window: SDL's events to the engine each frame, a step of the
+// real time that passed, drawing, then a wait (never a blocking event wait) until the next frame is due at
+// the engine's frame rate; the keep-screen-awake wish of the game is applied to the desktop. Without a window
+// the frames are fixed 1/60 s steps. The window's close button, the game's own quit (the quit dialog) and a
+// stop signal end the loop; the store is then saved as a quit does.
 #include <chrono>
 #include <iosfwd>
 #include <optional>
@@ -17,7 +17,7 @@ class GameApp;
 class LineReader;
 
 class DesktopLoop {
-public:
+  public:
     // paced: windowless frames wait for their time too (a windowless run without a frame count).
     explicit DesktopLoop(GameApp& app, bool paced = true);
 
@@ -32,7 +32,7 @@ public:
     static void RequestStop();
     static bool StopRequested();
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     void Pace();
     void ApplyKeepAwake();

@@ -90,9 +90,8 @@ void GameApp::BuildPlatform(const GameAppOverrides& overrides) {
     if (overrides.device) {
         platform_.device = overrides.device;
     } else {
-        desktopDevice_ = std::make_unique<DesktopDeviceServices>(AppVersion(),
-                                                                 DesktopDeviceServices::kDefaultPackageId,
-                                                                 options_.deviceLanguage);
+        desktopDevice_ = std::make_unique<DesktopDeviceServices>(
+            AppVersion(), DesktopDeviceServices::kDefaultPackageId, options_.deviceLanguage);
         platform_.device = desktopDevice_.get();
     }
 
@@ -140,8 +139,9 @@ void GameApp::BuildRenderer(const GameAppOverrides& overrides) {
     video.height = options_.OutputHeight();
     auto sdlVideo = SdlVideo::Create(video);
     if (!sdlVideo)
-        throw std::runtime_error(options_.offscreen ? "cannot draw offscreen (see the log above)"
-                                                    : "cannot open the window (see the log above); try --headless");
+        throw std::runtime_error(options_.offscreen
+                                     ? "cannot draw offscreen (see the log above)"
+                                     : "cannot open the window (see the log above); try --headless");
     auto sdl = std::make_unique<SdlRenderer>(std::move(sdlVideo));
     sdlRenderer_ = sdl.get();
     renderer_ = sdl.get();
@@ -149,9 +149,13 @@ void GameApp::BuildRenderer(const GameAppOverrides& overrides) {
     canScreenshot_ = true;
 }
 
-SdlVideo* GameApp::Video() { return sdlRenderer_ ? &sdlRenderer_->Video() : nullptr; }
+SdlVideo* GameApp::Video() {
+    return sdlRenderer_ ? &sdlRenderer_->Video() : nullptr;
+}
 
-void GameApp::Step(double seconds, const PlatformEvents& events) { engine_->Frame(seconds, events); }
+void GameApp::Step(double seconds, const PlatformEvents& events) {
+    engine_->Frame(seconds, events);
+}
 
 void GameApp::Render() {
     engine_->Render();

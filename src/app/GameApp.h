@@ -34,12 +34,13 @@ struct GameAppOverrides {
     Analytics* analytics = nullptr;
     AudioDevice* audio = nullptr;
     Renderer* renderer = nullptr;
-    // The game's own data (layouts, pictures, texts); empty: found next to the executable or in the source tree.
+    // The game's own data (layouts, pictures, texts); empty: found next to the executable or in the source
+    // tree.
     std::filesystem::path resourcesDir;
 };
 
 class GameApp {
-public:
+  public:
     static constexpr double kFixedFrameSeconds = 1.0 / 60.0;
 
     // argv0 helps find the game's data next to the executable; may be nullptr.
@@ -74,13 +75,14 @@ public:
     // Screenshots need a renderer that really draws.
     bool CanScreenshot() const { return canScreenshot_; }
 
-    // Frames stepped while the active scene has been active (0 right after a scene change), and frames rendered.
+    // Frames stepped while the active scene has been active (0 right after a scene change), and frames
+    // rendered.
     long FramesInActiveScene() const;
     std::uint64_t RenderCount() const { return renderCount_; }
     // Number of scene activations since start, so that waits can tell a reload of the same scene.
     std::uint64_t SceneActivations() const { return activations_; }
 
-private:
+  private:
     void BuildPlatform(const GameAppOverrides& overrides);
     void BuildRenderer(const GameAppOverrides& overrides);
 

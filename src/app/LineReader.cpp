@@ -16,7 +16,8 @@ LineReader::~LineReader() {
 
 std::vector<std::string> LineReader::Take() {
     std::lock_guard lock(mutex_);
-    std::vector<std::string> out(std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end()));
+    std::vector<std::string> out(std::make_move_iterator(lines_.begin()),
+                                 std::make_move_iterator(lines_.end()));
     lines_.clear();
     return out;
 }

@@ -12,7 +12,7 @@
 namespace d2g {
 
 class LineReader {
-public:
+  public:
     // Starts reading at once.
     explicit LineReader(int fd = 0);
     // Stops the thread (it looks every tenth of a second) and waits for it.
@@ -25,7 +25,7 @@ public:
     // The input has ended (or failed) and every line was taken.
     bool Ended();
 
-private:
+  private:
     void ReadLoop();
 
     int fd_;

@@ -14,14 +14,16 @@ template <typename T>
 bool ParseWhole(std::string_view text, T& out, T minValue, T maxValue) {
     T value{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < minValue || value > maxValue) return false;
+    if (ec != std::errc() || end != text.data() + text.size() || value < minValue || value > maxValue)
+        return false;
     out = value;
     return true;
 }
 
 bool IsCountryCode(std::string_view code) {
-    return code.size() == 2 &&
-           std::all_of(code.begin(), code.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
+               return std::isalpha(static_cast<unsigned char>(c));
+           });
 }
 
 }  // namespace
@@ -83,12 +85,14 @@ OptionsResult ParseOptions(const std::vector<std::string_view>& args) {
         } else if (name == "--device-language") {
             o.deviceLanguage = std::string(*v);
         } else if (name == "--country") {
-            if (!IsCountryCode(*v)) return fail(Cat("--country wants a two-letter code like KR, not '", *v, "'"));
+            if (!IsCountryCode(*v))
+                return fail(Cat("--country wants a two-letter code like KR, not '", *v, "'"));
             o.country = std::string(*v);
             for (char& c : o.country) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         } else if (name == "--width" || name == "--height") {
             int size = 0;
-            if (!ParseWhole(*v, size, 16, 16384)) return fail(Cat(name, " wants pixels from 16 to 16384, not '", *v, "'"));
+            if (!ParseWhole(*v, size, 16, 16384))
+                return fail(Cat(name, " wants pixels from 16 to 16384, not '", *v, "'"));
             (name == "--width" ? o.width : o.height) = size;
         } else if (name == "--frames") {
             long long frames = 0;

@@ -38,7 +38,9 @@ constexpr double kOpaque = 1.0 - 1e-6;
 
 }  // namespace
 
-GameManager* GameManager::Instance(Scene& scene) { return scene.Find<GameManager>(); }
+GameManager* GameManager::Instance(Scene& scene) {
+    return scene.Find<GameManager>();
+}
 
 // --- life ---
 
@@ -70,19 +72,18 @@ void GameManager::Wake() {
 void GameManager::Start() {
     PreferenceStore& store = prefs();
 
-    // 1. Korean players confirm the push-notification consent before anything else.
+    // Korean players confirm the push-notification consent before anything else.
     int language = store.GetInt("LANG", 0);
     int agreed = store.GetInt("AGREE0", 0);
     if (language == LanguageControl::kKorean && agreed == 0 && AgreeView) AgreeView->SetActive(true);
 
-    // 2.
+    // Smooth frames, and a screen that stays on while the player watches the income.
     scene().engine().SetTargetFrameRate(60);
     scene().engine().SetKeepScreenAwake(true);
 
-    // 3.
     if (moneyControl) moneyControl->Load();
 
-    // 4. First run: an empty wallet and the first lottery.
+    // First run: an empty wallet and the first lottery.
     if (LoadLotteryLevel(0) == 0) {
         store.SetString(MoneyControl::kKeyMoney, "0");
         SaveManager::SaveImd(store);
@@ -90,13 +91,11 @@ void GameManager::Start() {
         SaveLotteryLevel(0, 1);
     }
 
-    // 5.
     CheckTutorial();
 
-    // 6.
     _IsFever = false;
 
-    // 7. Only the first space scene after launch follows the items; later moves choose the space freely.
+    // Only the first space scene after launch follows the items; later moves choose the space freely.
     // A load requested here happens at the end of the frame, so the rest of the sequence still runs.
     bool space2 = LoadItem(kItemSpace2);
     bool space3 = LoadItem(kItemSpace3);
@@ -108,10 +107,8 @@ void GameManager::Start() {
         if (firstSpace) scene().engine().LoadScene(3);
     }
 
-    // 8.
     Util::_LASTSCENE = _Int_SceneNum;
 
-    // 9.
     Init();
 }
 
@@ -145,8 +142,9 @@ void GameManager::Init() {
     if (moneyControl) moneyControl->Load();
     InitSound();
     // Friends, items (stats, spoon class, furniture, visitors), the lottery and the tabs initialise here, in
-    // this order; then the clock with its offline income check, the tasks, the fever gauge and the income meter.
-    // The total spend is recomputed here from the stored levels; then the buffs and the upgrade alerts.
+    // this order; then the clock with its offline income check, the tasks, the fever gauge and the income
+    // meter. The total spend is recomputed here from the stored levels; then the buffs and the upgrade
+    // alerts.
 }
 
 void GameManager::InitSound() {
@@ -165,7 +163,9 @@ void GameManager::InitSoundMute() {
 
 // --- the pop-up stack ---
 
-void GameManager::PopListAdd(Node& view) { PopList.push_back(&view); }
+void GameManager::PopListAdd(Node& view) {
+    PopList.push_back(&view);
+}
 
 void GameManager::PopListRemoveLast() {
     if (PopList.empty()) return;
@@ -210,12 +210,11 @@ void GameManager::ResetData() {
     StopAllRoutines();
     // The income, buff and friend routines of the other components stop here as well.
 
-    // 1.
     StopRoutine("DeleteCloudSaveRoutine");
     StartRoutine("DeleteCloudSaveRoutine", DeleteCloudSaveRoutine());
 
     PreferenceStore& store = prefs();
-    // 2.-5. The key families over the catalogues' ranges.
+    // Every level and flag over the catalogues' ranges.
     for (int i = 0; i < _Int_FriendCount; ++i) store.SetInt(FamilyKey(kKeyFriend, i), 0);
     for (int i = 0; i < _Int_ItemCount; ++i) store.SetInt(FamilyKey(kKeyItem, i), 0);
     for (int i = 0; i < _Int_LotteryCount; ++i) store.SetInt(FamilyKey(kKeyLottery, i), 0);
@@ -224,18 +223,16 @@ void GameManager::ResetData() {
         store.SetInt(FamilyKey(kKeyPartTime, i), 0);
     }
 
-    // 6.
     store.SetString(kKeyLuckyCatTime, "0");
     store.SetString(MoneyControl::kKeyMoney, "0");
 
-    // 7. The task data and the buff counters reset here; then the free-coin cool-down.
+    // The task data and the buff counters reset here; then the free-coin cool-down.
     store.SetString(kKeyAdTime, "0");
 
-    // 8.
     SaveManager::SaveImd(store);
     if (moneyControl) moneyControl->Load_Money();
 
-    // 9. Also from space 1 itself: the fade skips ChangeScene's test.
+    // Also from space 1 itself: the fade skips ChangeScene's test.
     StartRoutine("ChangeSceneAnim", ChangeSceneAnim(1));
 }
 
@@ -270,7 +267,8 @@ bool GameManager::SubMoney(double money) {
 }
 
 void GameManager::AddCrystal(int gems) {
-    if (frozen_ || !moneyControl) return;
+    // Gems outlive a reset, so a gem won during its fade is kept.
+    if (!moneyControl) return;
     moneyControl->AddGem(gems);
 }
 
@@ -279,13 +277,19 @@ bool GameManager::SubCrystal(int gems) {
     return moneyControl->Sub_Gem(gems);
 }
 
-double GameManager::GetMoney() const { return moneyControl ? moneyControl->GetMoney() : 0.0; }
+double GameManager::GetMoney() const {
+    return moneyControl ? moneyControl->GetMoney() : 0.0;
+}
 
-int GameManager::GetCrystal() const { return moneyControl ? moneyControl->GetGem() : 0; }
+int GameManager::GetCrystal() const {
+    return moneyControl ? moneyControl->GetGem() : 0;
+}
 
 // --- stored progress ---
 
-int GameManager::LoadLotteryLevel(int index) { return prefs().GetInt(FamilyKey(kKeyLottery, index), 0); }
+int GameManager::LoadLotteryLevel(int index) {
+    return prefs().GetInt(FamilyKey(kKeyLottery, index), 0);
+}
 
 void GameManager::SaveLotteryLevel(int index, int level) {
     if (frozen_) return;
@@ -293,7 +297,9 @@ void GameManager::SaveLotteryLevel(int index, int level) {
     SaveManager::Save(prefs());
 }
 
-bool GameManager::LoadItem(int index) { return prefs().GetInt(FamilyKey(kKeyItem, index), 0) == 1; }
+bool GameManager::LoadItem(int index) {
+    return prefs().GetInt(FamilyKey(kKeyItem, index), 0) == 1;
+}
 
 void GameManager::SaveItem(int index, int value) {
     if (frozen_) return;
@@ -301,7 +307,9 @@ void GameManager::SaveItem(int index, int value) {
     SaveManager::SaveImd(prefs());
 }
 
-int GameManager::LoadFriendLevel(int index) { return prefs().GetInt(FamilyKey(kKeyFriend, index), 0); }
+int GameManager::LoadFriendLevel(int index) {
+    return prefs().GetInt(FamilyKey(kKeyFriend, index), 0);
+}
 
 void GameManager::SaveFriendLevel(int index, int level) {
     if (frozen_) return;
@@ -333,7 +341,8 @@ double GameManager::LoadParttimeStartDate(int index) {
 
 void GameManager::SavePartTimeStartTime(int index) {
     if (frozen_ || index < 0) return;
-    prefs().SetString(FamilyKey(kKeyPartTimeStart, index), FormatGeneral(scene().platform().clock->NowSeconds()));
+    prefs().SetString(FamilyKey(kKeyPartTimeStart, index),
+                      FormatGeneral(scene().platform().clock->NowSeconds()));
     SaveManager::Save(prefs());
 }
 
@@ -350,14 +359,30 @@ void GameManager::CompletePartTimeStartTime(int index) {
     // The tab view marks the job complete here and re-initialises the part-time tab.
 }
 
-bool GameManager::LoadNotiIsOn() { return prefs().GetInt(kKeyNoti, 1) == 1; }
-void GameManager::SaveNotiIsOn(bool on) { StoreFlag(kKeyNoti, on); }
-bool GameManager::LoadBGMIsOn() { return prefs().GetInt(kKeyBgm, 1) == 1; }
-void GameManager::SaveBGMIsOn(bool on) { StoreFlag(kKeyBgm, on); }
-bool GameManager::LoadSFXIsOn() { return prefs().GetInt(kKeySfx, 1) == 1; }
-void GameManager::SaveSFXIsOn(bool on) { StoreFlag(kKeySfx, on); }
-bool GameManager::LoadGPGSIsOn() { return prefs().GetInt(kKeyGpgs, 0) == 1; }
-void GameManager::SaveGPGSIsOn(bool on) { StoreFlag(kKeyGpgs, on); }
+bool GameManager::LoadNotiIsOn() {
+    return prefs().GetInt(kKeyNoti, 1) == 1;
+}
+void GameManager::SaveNotiIsOn(bool on) {
+    StoreFlag(kKeyNoti, on);
+}
+bool GameManager::LoadBGMIsOn() {
+    return prefs().GetInt(kKeyBgm, 1) == 1;
+}
+void GameManager::SaveBGMIsOn(bool on) {
+    StoreFlag(kKeyBgm, on);
+}
+bool GameManager::LoadSFXIsOn() {
+    return prefs().GetInt(kKeySfx, 1) == 1;
+}
+void GameManager::SaveSFXIsOn(bool on) {
+    StoreFlag(kKeySfx, on);
+}
+bool GameManager::LoadGPGSIsOn() {
+    return prefs().GetInt(kKeyGpgs, 0) == 1;
+}
+void GameManager::SaveGPGSIsOn(bool on) {
+    StoreFlag(kKeyGpgs, on);
+}
 
 std::string GameManager::FamilyKey(std::string_view prefix, int index) {
     char digits[16];
@@ -367,10 +392,12 @@ std::string GameManager::FamilyKey(std::string_view prefix, int index) {
     return key;
 }
 
-PreferenceStore& GameManager::prefs() const { return *scene().platform().prefs; }
+PreferenceStore& GameManager::prefs() const {
+    return *scene().platform().prefs;
+}
 
 void GameManager::StoreFlag(const char* key, bool on) {
-    if (frozen_) return;
+    // Settings outlive a reset: no freeze here.
     prefs().SetInt(key, on ? 1 : 0);
     SaveManager::SaveImd(prefs());
 }

@@ -21,7 +21,7 @@ class NoticeView_YorN;
 class PreferenceStore;
 
 class GameManager : public Component {
-public:
+  public:
     static GameManager* Instance(Scene& scene);
 
     // --- references wired by the scene ---
@@ -64,7 +64,7 @@ public:
     // --- life ---
     void Configure(ComponentConfig& config) override;
     void Wake() override;
-    void Start() override;  // the start-up sequence
+    void Start() override;   // the start-up sequence
     void Update() override;  // the back key
 
     // --- start-up and set-up ---
@@ -95,7 +95,7 @@ public:
     double GetMoney() const;
     int GetCrystal() const;
 
-    // --- stored progress; writes are ignored while the progress is frozen ---
+    // --- stored progress; progress writes are ignored while frozen, settings are not ---
     int LoadLotteryLevel(int index);
     void SaveLotteryLevel(int index, int level);
     bool LoadItem(int index);  // owned only when the stored flag is exactly 1
@@ -123,7 +123,7 @@ public:
 
     std::vector<Node*> PopList;
 
-private:
+  private:
     PreferenceStore& prefs() const;
     void StoreFlag(const char* key, bool on);
 

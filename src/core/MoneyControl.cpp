@@ -56,7 +56,9 @@ void MoneyControl::InitMoenyText() {
     if (T_Money_Short) T_Money_Short->SetText(Util::GetMoenyString(Money));
 }
 
-bool MoneyControl::IsValidAmount(double amount) { return std::isfinite(amount) && amount >= 0.0; }
+bool MoneyControl::IsValidAmount(double amount) {
+    return std::isfinite(amount) && amount >= 0.0;
+}
 
 void MoneyControl::AddMoney(double amount) {
     if (frozen_) return;
@@ -85,7 +87,6 @@ bool MoneyControl::Sub_Money(double amount) {
 }
 
 void MoneyControl::AddGem(int count) {
-    if (frozen_) return;
     if (count < 0) {
         LogWarning("Gem gain of ", count, " refused");
         return;
@@ -111,10 +112,16 @@ bool MoneyControl::Sub_Gem(int count) {
     return true;
 }
 
-PreferenceStore& MoneyControl::prefs() const { return *scene().platform().prefs; }
+PreferenceStore& MoneyControl::prefs() const {
+    return *scene().platform().prefs;
+}
 
-void MoneyControl::StoreMoney(double money) { prefs().SetString(kKeyMoney, FormatGeneral(money)); }
+void MoneyControl::StoreMoney(double money) {
+    prefs().SetString(kKeyMoney, FormatGeneral(money));
+}
 
-void MoneyControl::StoreGem(int gem) { prefs().SetInt(kKeyGem, gem); }
+void MoneyControl::StoreGem(int gem) {
+    prefs().SetInt(kKeyGem, gem);
+}
 
 }  // namespace d2g

@@ -1,7 +1,7 @@
 #pragma once
 // The wallet: money (a double, stored under "KEY_0" as its general text form) and gems (an int under
-// "_KEY_7"), shown in the top bar's three texts. Every change writes the store and then reads the balance back
-// from it, so what the player sees is always what a restart would load.
+// "_KEY_7"), shown in the top bar's three texts. Every change writes the store and then reads the balance
+// back from it, so what the player sees is always what a restart would load.
 #include <functional>
 
 #include "engine/Component.h"
@@ -12,7 +12,7 @@ class PreferenceStore;
 class Text;
 
 class MoneyControl : public Component {
-public:
+  public:
     // Texts of the top bar: the balance in full digits, in short form with a unit, and the gem count.
     Text* T_Money = nullptr;
     Text* T_Money_Short = nullptr;
@@ -45,8 +45,8 @@ public:
     double GetMoney() const { return Money; }
     int GetGem() const { return Gem; }
 
-    // While frozen every change is ignored (payments are refused): the progress is being wiped and must not
-    // be written back from memory.
+    // While frozen every money change and every gem payment is ignored (payments are refused): the progress
+    // is being wiped and must not be written back from memory. Gem gains still count: gems outlive a reset.
     void SetFrozen(bool frozen) { frozen_ = frozen; }
     bool Frozen() const { return frozen_; }
 
@@ -55,7 +55,7 @@ public:
     static constexpr const char* kKeyMoney = "KEY_0";
     static constexpr const char* kKeyGem = "_KEY_7";
 
-private:
+  private:
     PreferenceStore& prefs() const;
     void StoreMoney(double money);
     void StoreGem(int gem);

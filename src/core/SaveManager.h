@@ -8,7 +8,7 @@
 namespace d2g {
 
 class SaveManager {
-public:
+  public:
     // Deferred saves counted since the last flush.
     static inline int _Int_SaveCount = 0;
     static constexpr int _Int_MaxSaveCount = 60;

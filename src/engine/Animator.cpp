@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "platform/Log.h"
@@ -138,7 +138,8 @@ struct Animator::Controller::Loader {
         if (auto it = data.find("tracks"); it != data.end()) {
             if (!it->is_object()) Fail("tracks of clip '" + name + "' are not an object");
             for (auto& [path, properties] : it->items()) {
-                if (!properties.is_object()) Fail("track '" + path + "' of clip '" + name + "' is not an object");
+                if (!properties.is_object())
+                    Fail("track '" + path + "' of clip '" + name + "' is not an object");
                 for (auto& [propertyName, keys] : properties.items()) {
                     std::string what = "clip '" + name + "' track '" + path + "' " + propertyName;
                     auto property = PropertyFromName(propertyName);
@@ -146,7 +147,8 @@ struct Animator::Controller::Loader {
                     if (!keys.is_array() || keys.empty()) Fail(what + ": keys are not a list");
                     C::Track track{path, *property, {}};
                     for (auto& k : keys) {
-                        if (!k.is_array() || k.size() < 2 || k.size() > 3) Fail(what + ": a key is not [time, value]");
+                        if (!k.is_array() || k.size() < 2 || k.size() > 3)
+                            Fail(what + ": a key is not [time, value]");
                         C::Key key;
                         key.time = Number(k[0], what + " key time");
                         key.value = Number(k[1], what + " key value");
@@ -214,7 +216,8 @@ struct Animator::Controller::Loader {
     // Makes sure the parameter exists with the type a condition implies.
     void Require(const std::string& name, int type, const std::string& text) const {
         if (auto* p = c.FindParam(name)) {
-            if (p->type != type) Fail("condition '" + text + "' does not fit the type of parameter '" + name + "'");
+            if (p->type != type)
+                Fail("condition '" + text + "' does not fit the type of parameter '" + name + "'");
             return;
         }
         c.params.push_back({name, type, 0});
@@ -336,7 +339,8 @@ struct Animator::Controller::Loader {
                 if (!clip.is_string()) Fail("state '" + name + "' does not name a clip");
                 std::string clipName = clip.get<std::string>();
                 int index = clipName.empty() ? -1 : clipIndex(clipName);
-                if (!clipName.empty() && index < 0) Fail("state '" + name + "' plays unknown clip '" + clipName + "'");
+                if (!clipName.empty() && index < 0)
+                    Fail("state '" + name + "' plays unknown clip '" + clipName + "'");
                 c.states.push_back({name, index});
             }
         } else {
@@ -364,14 +368,15 @@ struct Animator::Controller::Loader {
 
 float Animator::Controller::Sample(const Track& track, double t) {
     const auto& keys = track.keys;
+    // A key within the slack of the time counts as reached (a step lands on its frame).
     if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), t,
+    if (t + kTimeSlack >= keys.back().time) return keys.back().value;
+    auto next = std::upper_bound(keys.begin(), keys.end(), t + kTimeSlack,
                                  [](double time, const Key& k) { return time < k.time; });
     const auto& b = *next;
     const auto& a = *(next - 1);
-    if (b.step || b.time <= a.time) return a.value;
-    float u = static_cast<float>((t - a.time) / (b.time - a.time));
+    if (b.step || t <= a.time) return a.value;
+    float u = static_cast<float>(std::clamp((t - a.time) / (b.time - a.time), 0.0, 1.0));
     return Lerp(a.value, b.value, ApplyEase(b.ease, u));
 }
 
@@ -421,13 +426,16 @@ void Animator::Load(const json& data, const std::string& where) {
     useUnscaledTime = controller_->unscaled;
     current_ = -1;
     elapsed_ = 0.0;
+    ++entries_;  // ends the events of a state being played
     targets_.clear();
     if (awake_) EnsureState();
 }
 
 // --- parameters ---
 
-void Animator::SetInteger(std::string_view name, int value) { ParamForSet(name, Controller::Int).value = value; }
+void Animator::SetInteger(std::string_view name, int value) {
+    ParamForSet(name, Controller::Int).value = value;
+}
 
 int Animator::GetInteger(std::string_view name) const {
     const Param* p = FindParam(name);
@@ -443,13 +451,17 @@ bool Animator::GetBool(std::string_view name) const {
     return p && p->value != 0;
 }
 
-void Animator::SetTrigger(std::string_view name) { ParamForSet(name, Controller::Trigger).value = 1; }
+void Animator::SetTrigger(std::string_view name) {
+    ParamForSet(name, Controller::Trigger).value = 1;
+}
 
 void Animator::ResetTrigger(std::string_view name) {
     if (Param* p = FindParam(name)) p->value = 0;
 }
 
-bool Animator::IsTriggerSet(std::string_view name) const { return GetBool(name); }
+bool Animator::IsTriggerSet(std::string_view name) const {
+    return GetBool(name);
+}
 
 // --- states ---
 
@@ -530,7 +542,20 @@ void Animator::Update() {
 }
 
 void Animator::Configure(ComponentConfig& config) {
-    if (config.Has("clips") || config.Has("states")) Load(config.Data(), config.Where("clips"));
+    bool hasClips = config.Has("clips") || config.Has("states");
+    std::string file;
+    config.Get("controller", file);
+    if (!file.empty()) {
+        std::string where = config.Where("controller");
+        if (hasClips) throw LayoutError(where + ": a controller file or clips, not both");
+        auto text = scene().engine().resources().ReadText(file);
+        if (!text) throw LayoutError(where + ": cannot read '" + file + "'");
+        json data = json::parse(*text, nullptr, false, true);
+        if (data.is_discarded()) throw LayoutError(where + ": '" + file + "' is not valid JSON");
+        Load(data, file);
+    } else if (hasClips) {
+        Load(config.Data(), config.Where("clips"));
+    }
     config.Get("unscaled", useUnscaledTime);
 }
 
@@ -566,7 +591,8 @@ void Animator::ApplyPose(double clipTime) {
     for (size_t i = 0; i < c.tracks.size(); ++i) {
         Node* target = targets_[i];
         if (!target || target->PendingDestroy()) continue;
-        changed |= Controller::SetProperty(*target, c.tracks[i].property, Controller::Sample(c.tracks[i], clipTime));
+        changed |=
+            Controller::SetProperty(*target, c.tracks[i].property, Controller::Sample(c.tracks[i], clipTime));
     }
     if (changed) scene().InvalidateLayout();
 }
@@ -584,7 +610,8 @@ void Animator::FireEvents(double from, double to, bool entering) {
             continue;
         }
         if (!c.loop || c.length <= 0.0) {
-            if (e.time > from + kTimeSlack && e.time <= to + kTimeSlack) due.emplace_back(e.time, &e.operation);
+            if (e.time > from + kTimeSlack && e.time <= to + kTimeSlack)
+                due.emplace_back(e.time, &e.operation);
             continue;
         }
         double first = std::floor((from + kTimeSlack - e.time) / c.length) + 1.0;
@@ -602,7 +629,8 @@ void Animator::FireEvents(double from, double to, bool entering) {
         if (entries_ != entry) return;  // an event changed the state: the old state's events end
         auto it = operations_.find(name);
         if (it == operations_.end() || !it->second) {
-            WarnOnce(Cat("event:", name), Cat("Animator on '", node().Name(), "': event '", name, "' is not bound"));
+            WarnOnce(Cat("event:", name),
+                     Cat("Animator on '", node().Name(), "': event '", name, "' is not bound"));
             continue;
         }
         auto operation = it->second;  // the operation may rebind itself
@@ -611,6 +639,7 @@ void Animator::FireEvents(double from, double to, bool entering) {
 }
 
 bool Animator::CheckTransitions() {
+    if (current_ < 0) return false;
     const auto& c = *controller_;
     auto holds = [&](const Controller::Transition& t) {
         if (t.exitTime) {
@@ -683,7 +712,7 @@ Animator::Param& Animator::ParamForSet(std::string_view name, int type) {
     if (Param* p = FindParam(name)) {
         if (p->type != type)
             WarnOnce(Cat("type:", name), Cat("Animator on '", node().Name(), "': parameter '", name,
-                                              "' is set as another type than it has"));
+                                             "' is set as another type than it has"));
         return *p;
     }
     if (controller_)

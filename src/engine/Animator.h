@@ -1,7 +1,8 @@
 #pragma once
 // A small state machine that animates a node and its children: views that pop in and out, bouncing coins,
-// blinking arrows, actors' idle and work loops. Everything it plays is data, given by the layout (the
-// component's fields) or by code through Load.
+// blinking arrows, actors' idle and work loops. Everything it plays is data: the component's layout fields,
+// a controller file shared by many layouts ("controller": "animations/popup.json", a path under data/ holding
+// the same object), or code calling Load.
 //
 // States play clips. A clip is keyframed tracks of node properties (of this node or of a child by its path
 // below it) plus events that call operations the game binds by name (BindEvent). Transitions leave a state
@@ -14,12 +15,13 @@
 //     "parameters": { "Open": "trigger", "Shown": false, "Count": 0 },
 //     "clips": {
 //       "Pop": { "loop": false, "length": 0.4,
-//                "tracks": { "":          { "scale": [[0, 0.8], [0.25, 1.1, "easeOut"], [0.4, 1]],
-//                                           "alpha": [[0, 0], [0.15, 1]] },
+//                "tracks": { "": { "scale": [[0, 0.8], [0.25, 1.1, "easeOut"], [0.4, 1]],
+//                                  "alpha": [[0, 0], [0.15, 1]] },
 //                            "Panel/Coin": { "active": [[0, false], [0.2, true]] } },
 //                "events": [[0.4, "SetOnButton"]] },
-//       "Idle": { "loop": true, "tracks": { "": { "y": [[0, 0], [0.5, 6, "easeInOutSine"], [1, 0, "easeInOutSine"]] } } } },
-//     "states": { "Hidden": "", "Shown": "Pop", "Idle": "Idle" },
+//       "Float": { "loop": true, "tracks": { "": { "y": [[0, 0], [0.5, 6, "easeInOutSine"],
+//                                                        [1, 0, "easeInOutSine"]] } } } },
+//     "states": { "Hidden": "", "Shown": "Pop", "Idle": "Float" },
 //     "default": "Hidden",
 //     "transitions": [
 //       { "from": "Hidden", "to": "Shown", "when": "Open" },
@@ -31,31 +33,30 @@
 // - clips: "tracks" maps a path below the node ("" is the node itself) to properties: "x", "y" (position),
 //   "scaleX", "scaleY", "scale" (both), "rotation", "alpha", "active". Keys are [time, value] or
 //   [time, value, easing] in ascending time; the easing shapes the way into that key: "linear" (default),
-//   "easeOut", "easeOutQuad", "easeOutBack", "easeInOutSine", or "step" (hold, then jump). "active" always
-//   steps (values true/false or 1/0). Before its first key a track holds the first value, after its last key
-//   the last. "length" defaults to the last key or event time; "loop" defaults to false.
+//   "easeOut" (= "easeOutQuad"), "easeOutBack", "easeInOutSine", or "step" (hold, then jump). "active"
+//   always steps (values true/false or 1/0). Before its first key a track holds the first value, after its
+//   last key the last. "length" defaults to the last key or event time; "loop" defaults to false.
 //   "events": [time, operation] pairs, called when playback passes the time (an event at 0 when the state is
 //   entered, and in a loop again at the start of each round).
 // - states: state name -> clip name ("" for a state that plays nothing). Without "states", every clip is a
 //   state of the same name. "default" is the state entered first; it may be left out when there is one state.
-// - transitions: checked once per frame after the clip has advanced, those from "any" first, then those of the
-//   current state, in the order given; the first whose conditions all hold is taken and consumes the triggers
-//   it names. "when" is one condition or a list of them: "Name" (trigger set, or bool true), "!Name" (bool
-//   false), "Name == v", "Name != v", "Name > v", "Name < v", "Name >= v", "Name <= v" with an integer v (or
-//   true/false with == and !=). "exitTime": true (or a share of the clip, 1 = its end) holds once the clip has
-//   played that far. A transition from "any" never re-enters the current state.
+// - transitions: checked once per frame after the clip has advanced, those from "any" first, then those of
+//   the current state, in the order given; the first whose conditions all hold is taken and consumes the
+//   triggers it names. "when" is one condition or a list of them: "Name" (trigger set, or bool true), "!Name"
+//   (bool false), "Name == v", "Name != v", "Name > v", "Name < v", "Name >= v", "Name <= v" with an integer
+//   v (or true/false with == and !=). "exitTime": true (or a share of the clip, 1 = its end) holds once the
+//   clip has played that far. A transition from "any" never re-enters the current state.
 //
 // A finished clip that does not loop holds its last pose without writing it again, so code may move those
 // nodes afterwards. Animating "active" of the animator's own node hides it and so stops it.
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Component.h"
 
@@ -134,7 +135,7 @@ private:
     std::unordered_set<std::string> warned_;
     int current_ = -1;
     double elapsed_ = 0.0;
-    long entries_ = 0;      // counts state entries, so that an event that changes state ends the old one's events
+    long entries_ = 0;      // state entries so far: an event that changes state ends the old state's events
     bool holding_ = false;  // a finished clip's last pose is applied
     bool awake_ = false;
     std::vector<Node*> targets_;  // one per track of the current clip (nullptr: node not found)

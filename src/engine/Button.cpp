@@ -23,7 +23,9 @@ void Button::Wake() {
     ApplyState();
 }
 
-void Button::Update() { ApplyState(); }
+void Button::Update() {
+    ApplyState();
+}
 
 void Button::OnPointerDown(Vec2 canvasPoint) {
     (void)canvasPoint;

@@ -1,11 +1,12 @@
 #pragma once
-// A pressable widget. It darkens while held, shows 30 % opacity when not interactable, and calls its listeners
-// on a click (press and release over it). A non-interactable button still catches the press, so nothing under
-// it reacts.
+// A pressable widget. It darkens while held, shows 30 % opacity when not interactable, and calls its
+// listeners on a click (press and release over it). A non-interactable button still catches the press, so
+// nothing under it reacts.
 //
 // Colours: the target graphic's colour is the button's normal look. Game code may set that colour at any
 // time; the button notices the change (the colour is no longer the one it last showed) and shows its pressed
 // and disabled looks over the new colour from then on.
+// Layout fields: "interactable", "target" (node of the graphic).
 #include <functional>
 #include <vector>
 
@@ -17,8 +18,8 @@ class Graphic;
 
 class Button : public Component, public PointerHandler {
 public:
-    static constexpr float kPressedShade = 0.85f;   // colour multiplier while held
-    static constexpr float kDisabledAlpha = 0.3f;   // alpha multiplier while not interactable
+    static constexpr float kPressedShade = 0.85f;  // colour multiplier while held
+    static constexpr float kDisabledAlpha = 0.3f;  // alpha multiplier while not interactable
 
     bool Interactable() const override { return interactable_; }
     void SetInteractable(bool on);

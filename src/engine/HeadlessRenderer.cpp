@@ -10,11 +10,11 @@ namespace d2g {
 namespace {
 
 class HeadlessTexture final : public Texture {
-public:
+  public:
     explicit HeadlessTexture(Vec2 size) : size_(size) {}
     Vec2 Size() const override { return size_; }
 
-private:
+  private:
     Vec2 size_;
 };
 
@@ -22,7 +22,11 @@ private:
 char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(pos);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    int extra = lead < 0x80           ? 0
+                : (lead >> 5) == 0x6  ? 1
+                : (lead >> 4) == 0xE  ? 2
+                : (lead >> 3) == 0x1E ? 3
+                                      : -1;
     if (extra == 0) {
         ++pos;
         return lead;
@@ -45,14 +49,16 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
 
 // Hangul, kana, CJK ideographs and full-width forms: a full em wide.
 bool IsWide(char32_t cp) {
-    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
-           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0x20000 && cp <= 0x3FFFF);
+    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) ||
+           (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
-// Japanese and Chinese text has no spaces; a line may break before or after any of these.
+// Japanese and Chinese text has no spaces; a line may break after any of these (breaking before one is what
+// happens anyway when it does not fit).
 bool BreaksAnywhere(char32_t cp) {
-    return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0x20000 && cp <= 0x3FFFF);
+    return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
 }  // namespace
@@ -107,19 +113,13 @@ Vec2 HeadlessRenderer::MeasureText(std::string_view utf8, const TextStyle& style
             lineWidth += advance;
             continue;
         }
-        bool anywhere = BreaksAnywhere(cp);
-        if (anywhere && lineWidth > 0.0f) {
-            canBreak = true;
-            widthBeforeBreak = lineWidth;
-            widthAfterBreak = 0.0f;
-        }
         if (maxWidth > 0.0f && lineWidth + advance > maxWidth && lineWidth > 0.0f) {
             if (canBreak) newLine(widthBeforeBreak, widthAfterBreak);
             if (lineWidth > 0.0f && lineWidth + advance > maxWidth) newLine(lineWidth, 0.0f);
         }
         lineWidth += advance;
         widthAfterBreak += advance;
-        if (anywhere) {
+        if (BreaksAnywhere(cp)) {
             canBreak = true;
             widthBeforeBreak = lineWidth;
             widthAfterBreak = 0.0f;
@@ -145,7 +145,9 @@ void HeadlessRenderer::FillRect(const RectF& dst, Color color) {
     ++drawCalls_;
 }
 
-void HeadlessRenderer::SetClip(const RectF* clip) { (void)clip; }
+void HeadlessRenderer::SetClip(const RectF* clip) {
+    (void)clip;
+}
 
 void HeadlessRenderer::EndFrame() {
     lastFrameDrawCalls_ = drawCalls_ - frameStartDrawCalls_;

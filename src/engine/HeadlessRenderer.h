@@ -1,8 +1,8 @@
 #pragma once
-// A renderer that draws nothing, for tests, the automation driver and headless runs. Pictures exist when their
-// file does; texts get an approximate size (a Latin letter is 0.55 em wide, a Korean, Japanese or Chinese one a
-// full em, lines are 1.25 em apart) so that layout and automatic text sizing behave plausibly without fonts.
-// Draw calls are only counted, so tests can tell whether something was drawn.
+// A renderer that draws nothing, for tests, the automation driver and headless runs. Pictures exist when
+// their file does; texts get an approximate size (a Latin letter is 0.55 em wide, a Korean, Japanese or
+// Chinese one a full em, lines are 1.25 em apart) so that layout and automatic text sizing behave plausibly
+// without fonts. Draw calls are only counted, so tests can tell whether something was drawn.
 #include <cstdint>
 
 #include "engine/Renderer.h"
@@ -10,14 +10,15 @@
 namespace d2g {
 
 class HeadlessRenderer final : public Renderer {
-public:
+  public:
     explicit HeadlessRenderer(Vec2 outputSize = {720.0f, 1280.0f});
 
     Vec2 OutputSize() const override { return outputSize_; }
     void Resize(int width, int height) override;
 
     std::shared_ptr<Texture> LoadPicture(const std::string& filePath, Vec2 targetSize) override;
-    std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style, float maxWidth) override;
+    std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
+                                        float maxWidth) override;
     Vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) override;
 
     void BeginFrame(Color clear) override;
@@ -34,7 +35,7 @@ public:
     std::uint64_t LastFrameDrawCallCount() const { return lastFrameDrawCalls_; }
     std::uint64_t FrameCount() const { return frames_; }
 
-private:
+  private:
     Vec2 outputSize_;
     std::uint64_t drawCalls_ = 0;
     std::uint64_t frameStartDrawCalls_ = 0;

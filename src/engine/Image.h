@@ -1,6 +1,9 @@
 #pragma once
 // A picture stretched over its node's rectangle, tinted by its colour; without a picture, a flat rectangle of
-// its colour. `fillAmount` below 1 draws only the left part (progress bars).
+// its colour. `fillAmount` below 1 draws only the left part (progress bars). The picture is rasterised at the
+// size it is drawn at, and again only when drawn more than a quarter larger; a missing picture draws nothing
+// (logged once per picture).
+// Layout fields: "picture" (resource path), "preserveAspect", "fill" (fillAmount), "color", "raycast".
 #include <memory>
 #include <string>
 

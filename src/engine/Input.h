@@ -25,14 +25,14 @@ struct PlatformEvents {
     bool backPressed = false;            // Escape key or the Android back key
     bool quitRequested = false;          // window closed
     // When several arrive in one poll, the last one wins.
-    std::optional<bool> pause;    // application paused (true) / resumed (false), also window minimised/restored
-    std::optional<bool> focus;    // focus lost (false) / gained (true)
+    std::optional<bool> pause;  // application paused (true) / resumed (false), also window minimised/restored
+    std::optional<bool> focus;  // focus lost (false) / gained (true)
     std::optional<Vec2> resized;  // new output size in pixels
 };
 
 // What the game asks of the input each frame.
 class Input {
-public:
+  public:
     // The back key went down this frame.
     bool BackPressed() const { return back_; }
     // Pointer position on the canvas, and whether it is held.
@@ -41,7 +41,7 @@ public:
     // A press began this frame, anywhere.
     bool PointerDown() const { return down_; }
 
-private:
+  private:
     friend class Engine;
     bool back_ = false;
     bool down_ = false;

@@ -103,7 +103,8 @@ void ComponentConfig::RefNode(const char* key, Node*& out) {
     std::string target = StringField(key);
     Node** slot = &out;
     std::string where = Where(key);
-    Defer([slot, target, where](Scene& scene) { *slot = ResolveNode(scene, target, where); });
+    Node* from = node_;
+    Defer([slot, target, where, from](Scene&) { *slot = ResolveNode(*from, target, where); });
 }
 
 void ComponentConfig::RefNodeList(const char* key, std::vector<Node*>& out) {
@@ -112,16 +113,19 @@ void ComponentConfig::RefNodeList(const char* key, std::vector<Node*>& out) {
     Get(key, targets);
     auto* slot = &out;
     std::string where = Where(key);
-    Defer([slot, targets, where](Scene& scene) {
+    Node* from = node_;
+    Defer([slot, targets, where, from](Scene&) {
         slot->clear();
-        for (auto& t : targets) slot->push_back(ResolveNode(scene, t, where));
+        for (auto& t : targets) slot->push_back(ResolveNode(*from, t, where));
     });
 }
 
-Node* ComponentConfig::ResolveNode(Scene& scene, const std::string& target, const std::string& where) {
-    Node* n = scene.FindNode(target);
-    if (!n) throw LayoutError(where + ": no node named '" + target + "'");
-    return n;
+Node* ComponentConfig::ResolveNode(Node& from, const std::string& target, const std::string& where) {
+    for (Node* n = &from; n; n = n->Parent()) {
+        if (n->Name() == target) return n;
+        if (Node* found = n->Find(target)) return found;
+    }
+    throw LayoutError(where + ": no node named '" + target + "'");
 }
 
 // --- ComponentRegistry ---

@@ -13,7 +13,7 @@
 //             "components": [ {"type": "Text", …fields} ], "children": [ <node>… ],
 //             "use": "prefabs/notice.json" }   (a node tree from another file, fields here override)
 // A component field that names another component holds the node's name or path; ComponentConfig::Ref resolves
-// it once the whole tree exists.
+// it once the whole tree exists, to the nearest node of that name (see ResolveNode).
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,7 +66,8 @@ public:
         std::string target = StringField(key);
         T** slot = &out;
         std::string where = Where(key);
-        Defer([slot, target, where](Scene& scene) { *slot = Resolve<T>(scene, target, where); });
+        Node* from = node_;
+        Defer([slot, target, where, from](Scene&) { *slot = Resolve<T>(*from, target, where); });
     }
     // Same for a list of node names.
     template <typename T>
@@ -76,9 +77,10 @@ public:
         Get(key, targets);
         auto* slot = &out;
         std::string where = Where(key);
-        Defer([slot, targets, where](Scene& scene) {
+        Node* from = node_;
+        Defer([slot, targets, where, from](Scene&) {
             slot->clear();
-            for (auto& t : targets) slot->push_back(Resolve<T>(scene, t, where));
+            for (auto& t : targets) slot->push_back(Resolve<T>(*from, t, where));
         });
     }
     void RefNode(const char* key, Node*& out);
@@ -90,10 +92,12 @@ public:
 private:
     std::string StringField(const char* key) const;
     void Defer(std::function<void(Scene&)> f) { deferred_.push_back(std::move(f)); }
-    static Node* ResolveNode(Scene& scene, const std::string& target, const std::string& where);
+    // The nearest node of that name or path: below the component's node first, then below each ancestor in
+    // turn, so that every copy of a prefab wires to its own parts.
+    static Node* ResolveNode(Node& from, const std::string& target, const std::string& where);
     template <typename T>
-    static T* Resolve(Scene& scene, const std::string& target, const std::string& where) {
-        Node* n = ResolveNode(scene, target, where);
+    static T* Resolve(Node& from, const std::string& target, const std::string& where) {
+        Node* n = ResolveNode(from, target, where);
         T* t = n->GetComponent<T>();
         if (!t) throw LayoutError(where + ": node '" + target + "' lacks the component wanted");
         return t;

@@ -13,8 +13,9 @@ namespace {
 
 // Below this speed (canvas units a second) a fling has stopped.
 constexpr float kStopSpeed = 1.0f;
-// How quickly the measured drag speed follows the finger: its new share per second.
-constexpr float kSpeedFollow = 10.0f;
+// The fling takes the finger's speed over this last stretch of the drag (seconds), so that a finger that
+// stopped before lifting does not fling.
+constexpr double kSpeedWindow = 0.1;
 
 }  // namespace
 
@@ -23,7 +24,9 @@ void ScrollView::SetContentSize(Vec2 size) {
     MoveTo(offset_);
 }
 
-void ScrollView::SetContentHeight(float height) { SetContentSize({ContentSize().x, height}); }
+void ScrollView::SetContentHeight(float height) {
+    SetContentSize({ContentSize().x, height});
+}
 
 Vec2 ScrollView::ContentSize() const {
     if (contentSize_) return *contentSize_;
@@ -43,9 +46,13 @@ Vec2 ScrollView::MaxOffset() const {
     return {horizontal ? std::max(0.0f, c.x - v.x) : 0.0f, vertical ? std::max(0.0f, c.y - v.y) : 0.0f};
 }
 
-void ScrollView::SetScrollOffset(float offset) { MoveTo({offset_.x, offset}); }
+void ScrollView::SetScrollOffset(float offset) {
+    MoveTo({offset_.x, offset});
+}
 
-void ScrollView::SetHorizontalOffset(float offset) { MoveTo({offset, offset_.y}); }
+void ScrollView::SetHorizontalOffset(float offset) {
+    MoveTo({offset, offset_.y});
+}
 
 float ScrollView::NormalizedPosition() const {
     float max = MaxOffset().y;
@@ -62,14 +69,14 @@ void ScrollView::Wake() {
 }
 
 void ScrollView::Update() {
-    float dt = static_cast<float>(scene().Time().unscaledDeltaTime);
+    double delta = scene().Time().unscaledDeltaTime;
+    float dt = static_cast<float>(delta);
     if (dt <= 0.0f) return;
+    clock_ += delta;
+    lastDelta_ = delta;
     if (dragging_) {
-        // The finger's speed, smoothed so that one uneven frame does not decide the fling.
-        Vec2 now = (offset_ - dragOffsetBefore_) * (1.0f / dt);
-        float follow = std::min(1.0f, dt * kSpeedFollow);
-        velocity_ = velocity_ + (now - velocity_) * follow;
-        dragOffsetBefore_ = offset_;
+        samples_.push_back({clock_, offset_});
+        std::erase_if(samples_, [&](const Sample& s) { return s.time < clock_ - 2 * kSpeedWindow; });
         return;
     }
     if (velocity_.x == 0.0f && velocity_.y == 0.0f) {
@@ -106,7 +113,7 @@ void ScrollView::OnDragBegin(Vec2 canvasPoint) {
     (void)canvasPoint;
     dragging_ = true;
     velocity_ = {};
-    dragOffsetBefore_ = offset_;
+    samples_.assign(1, {clock_, offset_});
 }
 
 void ScrollView::OnDrag(Vec2 canvasPoint, Vec2 delta) {
@@ -118,7 +125,16 @@ void ScrollView::OnDrag(Vec2 canvasPoint, Vec2 delta) {
 void ScrollView::OnDragEnd(Vec2 canvasPoint) {
     (void)canvasPoint;
     dragging_ = false;
-    if (!inertia) velocity_ = {};
+    velocity_ = {};
+    // The release belongs to the frame after the last sample; input is handled before updates.
+    double now = clock_ + lastDelta_;
+    for (const Sample& s : samples_) {
+        if (s.time < now - kSpeedWindow - 1e-9) continue;
+        if (inertia && now > s.time)
+            velocity_ = (offset_ - s.offset) * static_cast<float>(1.0 / (now - s.time));
+        break;
+    }
+    samples_.clear();
 }
 
 bool ScrollView::OnScroll(float amount) {
@@ -136,7 +152,8 @@ void ScrollView::MoveTo(Vec2 offset) {
     bool changed = offset != offset_;
     offset_ = offset;
     if (content) {
-        Vec2 placed{horizontal ? -offset_.x : content->position.x, vertical ? -offset_.y : content->position.y};
+        Vec2 placed{horizontal ? -offset_.x : content->position.x,
+                    vertical ? -offset_.y : content->position.y};
         if (placed != content->position) {
             content->position = placed;
             scene().InvalidateLayout();

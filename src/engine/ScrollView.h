@@ -6,6 +6,7 @@
 //
 // Offsets are canvas units from the top (and the left): 0 shows the content's top edge, the largest offset
 // its bottom edge. Recycled lists listen to the offset to refill their cells.
+// Layout fields: "content" (node), "vertical", "horizontal", "inertia", "decelerationRate", "contentHeight".
 #include <functional>
 #include <optional>
 #include <vector>
@@ -54,7 +55,9 @@ public:
     bool Dragging() const { return dragging_; }
 
     // Called with the new offset (vertical, or horizontal for a horizontal-only view) whenever it changes.
-    void AddListener(std::function<void(float offset)> listener) { listeners_.push_back(std::move(listener)); }
+    void AddListener(std::function<void(float offset)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
     void RemoveAllListeners() { listeners_.clear(); }
 
     void Wake() override;
@@ -77,7 +80,15 @@ private:
     Vec2 offset_{};
     Vec2 velocity_{};
     bool dragging_ = false;
-    Vec2 dragOffsetBefore_{};  // offset at the last Update while dragging, to measure the finger's speed
+    // Where the content was at the recent frames of a drag (unscaled seconds), to measure the finger's speed
+    // at release.
+    struct Sample {
+        double time;
+        Vec2 offset;
+    };
+    std::vector<Sample> samples_;
+    double clock_ = 0.0;
+    double lastDelta_ = 0.0;
 };
 
 }  // namespace d2g

@@ -9,9 +9,13 @@
 
 namespace d2g {
 
-void Slider::SetValue(float value) { Set(value, true); }
+void Slider::SetValue(float value) {
+    Set(value, true);
+}
 
-void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+void Slider::SetValueWithoutNotify(float value) {
+    Set(value, false);
+}
 
 void Slider::OnPointerDown(Vec2 canvasPoint) {
     if (interactable) SetFromPoint(canvasPoint);
@@ -22,7 +26,9 @@ void Slider::OnDrag(Vec2 canvasPoint, Vec2 delta) {
     if (interactable) SetFromPoint(canvasPoint);
 }
 
-void Slider::Wake() { ShowFill(); }
+void Slider::Wake() {
+    ShowFill();
+}
 
 void Slider::Configure(ComponentConfig& config) {
     float value = value_;

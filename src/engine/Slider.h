@@ -1,8 +1,9 @@
 #pragma once
 // A bar showing a value from 0 to 1: the loading bar, gauges. Its fill follows the value, either as an
 // image's fillAmount ("fill") or as the right edge of a fill node stretched from the left ("fillRect": its
-// anchorMax.x is the value). Not interactable by default; when interactable, pressing or dragging along the bar
-// sets the value.
+// anchorMax.x is the value). Not interactable by default; when interactable, pressing or dragging along the
+// bar sets the value.
+// Layout fields: "value", "interactable", "fill" (node of the image), "fillRect" (node).
 #include <functional>
 #include <vector>
 

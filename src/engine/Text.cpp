@@ -52,10 +52,10 @@ void Text::SetMaxAutoSize(float size) {
 }
 
 bool Text::CacheValid(float pixelScale, const RectF& rect) const {
-    return !dirty_ && texture_ && cachedPixelScale_ == pixelScale && cachedRect_.w == rect.w &&
-           cachedRect_.h == rect.h && cachedAutoSize_ == autoSize && cachedMinSize_ == minSize &&
-           cachedWrap_ == wrap && cachedStyle_.align == align && cachedStyle_.bold == bold &&
-           cachedStyle_.shadow == shadow;
+    // A failed rendering counts as cached too: it is not retried every frame, only once something changes.
+    return !dirty_ && cachedPixelScale_ == pixelScale && cachedRect_.w == rect.w && cachedRect_.h == rect.h &&
+           cachedAutoSize_ == autoSize && cachedMinSize_ == minSize && cachedWrap_ == wrap &&
+           cachedStyle_.align == align && cachedStyle_.bold == bold && cachedStyle_.shadow == shadow;
 }
 
 void Text::Draw(DrawContext& context, const RectF& rect, float alpha) {
@@ -76,8 +76,8 @@ void Text::Draw(DrawContext& context, const RectF& rect, float alpha) {
         cachedMinSize_ = minSize;
         cachedWrap_ = wrap;
         dirty_ = false;
-        if (!texture_) return;
     }
+    if (!texture_) return;
 
     Vec2 size = texture_->Size();
     float x = box.x;

@@ -1,8 +1,10 @@
 #pragma once
-// A text in its node's rectangle. It has a font role, a size and, with automatic sizing on, the largest size it
-// may grow to (it shrinks to fit, never below minSize). The text is rendered once and cached until the text,
-// the style, the rectangle's size or the output scale changes; its colour and the node's alpha tint it at draw
-// time, so fading or recolouring a text costs no rendering. Sizes are canvas units.
+// A text in its node's rectangle. It has a font role, a size and, with automatic sizing on, the largest size
+// it may grow to (it shrinks to fit, never below minSize). The text is rendered once and cached until the
+// text, the style, the rectangle's size or the output scale changes; its colour and the node's alpha tint it
+// at draw time, so fading or recolouring a text costs no rendering. Sizes are canvas units.
+// Layout fields: "text", "font", "size", "maxSize" (the size when not given), "autoSize", "minSize",
+// "align" (left, center, right), "valign" (top, middle, bottom), "wrap", "bold", "shadow", "color".
 #include <memory>
 #include <string>
 

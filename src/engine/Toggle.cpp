@@ -11,9 +11,13 @@ Toggle::~Toggle() {
     if (group_) group_->Remove(this);
 }
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
+void Toggle::SetIsOn(bool on) {
+    Set(on, true);
+}
 
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Set(on, false);
+}
 
 void Toggle::SetGroup(ToggleGroup* group) {
     if (group == group_) return;
@@ -73,13 +77,17 @@ Toggle* ToggleGroup::ActiveToggle() const {
     return nullptr;
 }
 
-void ToggleGroup::Configure(ComponentConfig& config) { config.Get("allowSwitchOff", allowSwitchOff); }
+void ToggleGroup::Configure(ComponentConfig& config) {
+    config.Get("allowSwitchOff", allowSwitchOff);
+}
 
 void ToggleGroup::Add(Toggle* toggle) {
     if (std::find(toggles_.begin(), toggles_.end(), toggle) == toggles_.end()) toggles_.push_back(toggle);
 }
 
-void ToggleGroup::Remove(Toggle* toggle) { std::erase(toggles_, toggle); }
+void ToggleGroup::Remove(Toggle* toggle) {
+    std::erase(toggles_, toggle);
+}
 
 void ToggleGroup::TurnOthersOff(Toggle* keep, bool notify) {
     auto members = toggles_;  // a handler may change the group

@@ -2,6 +2,8 @@
 // An on/off switch (sound, music, notifications, tabs). A tap flips it; setting it from code runs its change
 // handlers exactly as a tap would, so the game has one place that reacts to a change. Its checkmark node is
 // shown exactly while it is on. Toggles of one ToggleGroup are exclusive: at most one is on.
+// Layout fields: Toggle "isOn", "interactable", "checkmark" (node), "group" (node of the ToggleGroup);
+// ToggleGroup "allowSwitchOff".
 #include <functional>
 #include <vector>
 
@@ -51,8 +53,8 @@ private:
     ToggleGroup* configuredGroup_ = nullptr;  // wired by the layout, joined on Wake
 };
 
-// Keeps the toggles that name it exclusive. With allowSwitchOff false, tapping the toggle that is on leaves it
-// on, so a group of tabs always shows one; code may still turn it off.
+// Keeps the toggles that name it exclusive. With allowSwitchOff false, tapping the toggle that is on leaves
+// it on, so a group of tabs always shows one; code may still turn it off.
 class ToggleGroup : public Component {
 public:
     ToggleGroup() = default;

@@ -1,6 +1,7 @@
 #include "platform/CachedPreferenceStore.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace d2g {
@@ -28,6 +29,9 @@ std::optional<PrefValueType> CachedPreferenceStore::TypeOf(std::string_view key)
     auto it = entries_.find(key);
     if (it == entries_.end()) return std::nullopt;
     // The variant's alternatives are in PrefValueType's order: int, float, string.
+    static_assert(std::is_same_v<std::variant_alternative_t<0, PreferenceValue>, int> &&
+                  std::is_same_v<std::variant_alternative_t<1, PreferenceValue>, float> &&
+                  std::is_same_v<std::variant_alternative_t<2, PreferenceValue>, std::string>);
     return static_cast<PrefValueType>(it->second.index());
 }
 

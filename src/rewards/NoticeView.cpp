@@ -36,9 +36,13 @@ void NoticeView::ShowNoticeViewWithIndex(int index) {
     node().SetActive(true);
 }
 
-void NoticeView::CloseNoticeView() { node().SetActive(false); }
+void NoticeView::CloseNoticeView() {
+    node().SetActive(false);
+}
 
-bool NoticeView::IsShown() const { return node().ActiveSelf(); }
+bool NoticeView::IsShown() const {
+    return node().ActiveSelf();
+}
 
 void NoticeView::OnClicked_OKButton() {
     // The OK sound plays here once the sound component exists.

@@ -1,7 +1,7 @@
 #pragma once
-// The one-button notice: a title and a text from the language table, chosen by a notice index, closed with OK.
-// Notices: 0 an ad failed or there is no network, 1 too few gems, 3 and 6 popularity milestones, 7 the fourth
-// space that is not open yet (fixed texts in every language).
+// The one-button notice: a title and a text from the language table, chosen by a notice index, closed with
+// OK. Notices: 0 an ad failed or there is no network, 1 too few gems, 3 and 6 popularity milestones, 7 the
+// fourth space that is not open yet (fixed texts in every language).
 //
 // The component sits on the dialog's root node; the OK button is its child node "Btn_OK".
 #include <string>
@@ -14,7 +14,7 @@ class LanguageControl;
 class Text;
 
 class NoticeView : public Component {
-public:
+  public:
     // Size unit of the notice texts' font adaptation.
     static constexpr int kFontUnit = 4;
 
@@ -36,7 +36,7 @@ public:
     void SetTitle(std::string text);
     void SetDescription(std::string text);
 
-protected:
+  protected:
     LanguageControl* Languages();
 };
 

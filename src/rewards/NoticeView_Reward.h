@@ -10,7 +10,7 @@ namespace d2g {
 class Image;
 
 class NoticeView_Reward : public NoticeView {
-public:
+  public:
     Image* _Image_Icon = nullptr;
     std::string _Sprite_IconSprite;  // picture the icon shows now
     std::string _Sprite_Gem = "Sprite/UI/gem";
@@ -25,7 +25,7 @@ public:
     void ShowReward_Gem(int gem);
     void ShowResard_Coin(double coin);
 
-private:
+  private:
     void ShowIcon(const std::string& picture);
 };
 

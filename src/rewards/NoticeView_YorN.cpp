@@ -82,7 +82,9 @@ void NoticeView_YorN::Close() {
     node().SetActive(false);
 }
 
-bool NoticeView_YorN::IsShown() const { return node().ActiveSelf(); }
+bool NoticeView_YorN::IsShown() const {
+    return node().ActiveSelf();
+}
 
 void NoticeView_YorN::OnClicked_BtnYES() {
     // The OK sound plays here once the sound component exists.

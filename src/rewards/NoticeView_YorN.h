@@ -17,7 +17,7 @@ class Node;
 class Text;
 
 class NoticeView_YorN : public Component {
-public:
+  public:
     // Size unit of the dialog texts' font adaptation.
     static constexpr int kFontUnit = 3;
     static constexpr const char* kDefaultDeveloperPageUrl =
@@ -55,7 +55,7 @@ public:
     // The device clock's time as local date and time text, "MM/dd/yyyy HH:mm:ss" (analytics' "TIME").
     static std::string LocalDateTimeText(double clockSeconds);
 
-private:
+  private:
     void SetTexts(int index);
     GameManager* Manager();
     void QuitGame();

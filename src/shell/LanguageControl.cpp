@@ -35,7 +35,9 @@ void CollectLanguages(const pugi::xml_node& node, std::vector<pugi::xml_node>& o
 
 }  // namespace
 
-LanguageControl* LanguageControl::Instance(Scene& scene) { return scene.Find<LanguageControl>(); }
+LanguageControl* LanguageControl::Instance(Scene& scene) {
+    return scene.Find<LanguageControl>();
+}
 
 void LanguageControl::Configure(ComponentConfig& config) {
     config.Get("GameAsset", GameAsset);
@@ -45,7 +47,9 @@ void LanguageControl::Configure(ComponentConfig& config) {
     config.Get("_Font_ETC", _Font_ETC);
 }
 
-void LanguageControl::Wake() { EnsureChosen(); }
+void LanguageControl::Wake() {
+    EnsureChosen();
+}
 
 std::string LanguageControl::getCurrentLanguageText(std::string_view key) {
     EnsureChosen();

@@ -1,11 +1,11 @@
 #pragma once
-// The scene's language: which table of the language text asset is current, lookups of its texts by key, and the
-// font rule for text widgets that were laid out with the Korean font.
+// The scene's language: which table of the language text asset is current, lookups of its texts by key, and
+// the font rule for text widgets that were laid out with the Korean font.
 //
-// The asset (data/lang/languages.xml) holds one <lang id="…"> per language in language-index order (0 English,
-// 1 Korean); its <object name="KEY">text</object> children are the entries. The current language is the stored
-// choice "LANG", else the device language matched against the ids, else English. It is fixed for the life of
-// the scene: a new choice is stored and the scene reloaded.
+// The asset (data/lang/languages.xml) holds one <lang id="…"> per language in language-index order (0
+// English, 1 Korean); its <object name="KEY">text</object> children are the entries. The current language is
+// the stored choice "LANG", else the device language matched against the ids, else English. It is fixed for
+// the life of the scene: a new choice is stored and the scene reloaded.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +18,7 @@ namespace d2g {
 class Text;
 
 class LanguageControl : public Component {
-public:
+  public:
     static constexpr int kEnglish = 0;
     static constexpr int kKorean = 1;
 
@@ -55,7 +55,7 @@ public:
     // the right font is left alone, so calling it again changes nothing.
     void SetLanguageToTextComp(Text& text, int unit);
 
-private:
+  private:
     struct Language {
         std::string id;
         std::vector<std::pair<std::string, std::string>> entries;
@@ -68,7 +68,7 @@ private:
     bool parsed_ = false;
     bool chosen_ = false;
 
-public:
+  public:
     int index_Language = kEnglish;
     std::unordered_map<std::string, std::string> obj;
 };

@@ -21,7 +21,9 @@ void SceneLoader::Configure(ComponentConfig& config) {
     config.Ref("text_Progress", text_Progress);
 }
 
-void SceneLoader::Start() { StartRoutine("LoadAsync", LoadAsync()); }
+void SceneLoader::Start() {
+    StartRoutine("LoadAsync", LoadAsync());
+}
 
 Routine SceneLoader::LoadAsync() {
     load_ = scene().engine().LoadSceneAsync(kFirstSpaceScene, false);

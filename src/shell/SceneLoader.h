@@ -1,6 +1,6 @@
 #pragma once
-// The loading scene's bar: loads the first space scene in the background, shows its progress on the bar and as
-// a percentage, and lets the space scene take over once it is ready.
+// The loading scene's bar: loads the first space scene in the background, shows its progress on the bar and
+// as a percentage, and lets the space scene take over once it is ready.
 #include <functional>
 #include <memory>
 
@@ -13,7 +13,7 @@ class Slider;
 class Text;
 
 class SceneLoader : public Component {
-public:
+  public:
     Slider* slider_Progress = nullptr;
     Text* text_Progress = nullptr;
     bool isLoaded = false;
@@ -27,7 +27,7 @@ public:
     Routine LoadAsync();
     const std::shared_ptr<SceneLoad>& Load() const { return load_; }
 
-private:
+  private:
     void ShowProgress(float p);
 
     std::shared_ptr<SceneLoad> load_;

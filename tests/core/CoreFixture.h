@@ -25,7 +25,7 @@
 namespace d2g::test {
 
 class FakeDevice : public DeviceServices {
-public:
+  public:
     std::string Version() const override { return "0.0.0"; }
     std::string PackageId() const override { return "test.dust2gold"; }
     std::string DeviceLanguage() const override { return "English"; }
@@ -38,7 +38,7 @@ public:
 };
 
 class FakeAudio : public AudioDevice {
-public:
+  public:
     bool Available() const override { return true; }
     void AddSound(std::string_view, SoundData) override {}
     void PlayEffect(std::string_view, float) override {}
@@ -47,7 +47,7 @@ public:
     void SetGroupMuted(AudioGroup group, bool muted) override { muted_[static_cast<int>(group)] = muted; }
     bool GroupMuted(AudioGroup group) const override { return muted_[static_cast<int>(group)]; }
 
-private:
+  private:
     std::array<bool, 2> muted_{};
 };
 
@@ -59,7 +59,7 @@ struct SpaceSetup {
 };
 
 class CoreFixture : public ::testing::Test {
-protected:
+  protected:
     CoreFixture() : resources_(D2G_TEST_DATA_DIR) {
         platform_.prefs = &prefs;
         platform_.clock = &clock;
@@ -71,8 +71,10 @@ protected:
         Util::_LASTSCENE = -1;
         engine = std::make_unique<Engine>(platform_, renderer_, resources_);
         for (int space = 1; space <= 3; ++space)
-            engine->RegisterScene({space, "Space" + std::to_string(space),
-                                   [this, space](Scene& scene) { BuildSpace(scene, space); }, {}});
+            engine->RegisterScene({space,
+                                   "Space" + std::to_string(space),
+                                   [this, space](Scene& scene) { BuildSpace(scene, space); },
+                                   {}});
     }
     ~CoreFixture() override {
         engine.reset();
@@ -100,7 +102,9 @@ protected:
     MoneyControl& wallet() { return *gm().moneyControl; }
     NoticeView_YorN& dialog() { return *gm().noticeView_YorN; }
     Node& NodeNamed(std::string_view name) { return *scene().FindNode(name); }
-    const std::string& TextOf(std::string_view name) { return NodeNamed(name).GetComponent<Text>()->GetText(); }
+    const std::string& TextOf(std::string_view name) {
+        return NodeNamed(name).GetComponent<Text>()->GetText();
+    }
 
     // Sets up a store as a player with progress would have it, past the first run.
     void StoreProgress(const std::string& money, int gems) {
@@ -119,7 +123,7 @@ protected:
     std::array<int, 4> builds{};  // how often each space scene was built
     std::unique_ptr<Engine> engine;
 
-private:
+  private:
     void BuildSpace(Scene& scene, int space) {
         ++builds[space];
         Node& canvas = scene.Canvas();

@@ -65,8 +65,8 @@ TEST_F(GameManagerTest, SceneWithoutConsentViewStartsForKoreanPlayers) {
 struct RedirectCase {
     bool own46;
     bool own57;
-    int lottery28;   // stored before the launch
-    int space;       // where the player lives afterwards
+    int lottery28;  // stored before the launch
+    int space;      // where the player lives afterwards
     int lottery28After;
 };
 
@@ -87,11 +87,11 @@ TEST_P(RedirectTest, FirstSpaceAfterLaunchFollowsTheMovingItems) {
     EXPECT_EQ(prefs.GetInt("KEY_128"), c.lottery28After);
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, RedirectTest,
-                         ::testing::Values(RedirectCase{true, false, 0, 2, 1}, RedirectCase{true, false, -3, 2, 1},
-                                           RedirectCase{true, false, 4, 2, 4}, RedirectCase{true, true, 0, 3, 0},
-                                           RedirectCase{false, true, 0, 1, 0},
-                                           RedirectCase{false, false, 0, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Items, RedirectTest,
+    ::testing::Values(RedirectCase{true, false, 0, 2, 1}, RedirectCase{true, false, -3, 2, 1},
+                      RedirectCase{true, false, 4, 2, 4}, RedirectCase{true, true, 0, 3, 0},
+                      RedirectCase{false, true, 0, 1, 0}, RedirectCase{false, false, 0, 1, 0}));
 
 TEST_F(GameManagerTest, RedirectingSceneStillFinishesItsStartUp) {
     StoreProgress("0", 0);
@@ -199,7 +199,7 @@ TEST_F(GameManagerTest, BackKeyClosesAShownDialogThatIsNotOnTheStack) {
 
     PressBack();
     EXPECT_FALSE(dialog().IsShown());
-    EXPECT_EQ(dialog()._Int_Index, 1);  // closed, not turned into the quit question
+    EXPECT_EQ(dialog()._Int_Index, 1);     // closed, not turned into the quit question
     EXPECT_EQ(prefs.GetInt("KEY_20"), 1);  // and not answered
 }
 
@@ -264,7 +264,7 @@ TEST_F(GameManagerTest, FadeStartsFromTheCoversCurrentAlpha) {
 // --- reset ---
 
 class ResetTest : public CoreFixture {
-protected:
+  protected:
     void StoreFullProgress() {
         StoreProgress("123456", 42);
         for (int i = 0; i < 40; ++i) prefs.SetInt(GameManager::FamilyKey("KEY_1", i), 3);
@@ -328,7 +328,11 @@ TEST_F(ResetTest, InSpaceOneStillFadesOutAndReloadsSpaceOne) {
     Launch(1);
     gm().ResetData();
     EXPECT_TRUE(NodeNamed("Cover").ActiveSelf());
-    Step(50);
+    EXPECT_TRUE(gm().IsRoutineRunning("DeleteCloudSaveRoutine"));
+    Step(1);
+    EXPECT_FALSE(gm().IsRoutineRunning("DeleteCloudSaveRoutine"));  // one frame, then it ends
+    EXPECT_TRUE(gm().IsRoutineRunning("ChangeSceneAnim"));
+    Step(49);
     EXPECT_EQ(SceneIndex(), 1);
     EXPECT_EQ(builds[1], 2);
 }
@@ -346,7 +350,7 @@ TEST_F(ResetTest, WritesFromMemoryDuringTheFadeDoNotUndoIt) {
     manager.AddMoney(5000);
     wallet().AddMoney(5000);
     EXPECT_FALSE(manager.SubMoney(1));
-    manager.AddCrystal(3);
+    manager.AddCrystal(3);  // gems outlive the reset: this one is kept
     EXPECT_FALSE(manager.SubCrystal(1));
     manager.SaveLotteryLevel(0, 9);
     manager.SaveItem(46, 1);
@@ -356,7 +360,7 @@ TEST_F(ResetTest, WritesFromMemoryDuringTheFadeDoNotUndoIt) {
     manager.CompletePartTimeStartTime(2);
     manager.ChangeScene(3);  // the fade to space 1 is not turned elsewhere
     ExpectWiped();
-    EXPECT_EQ(prefs.GetInt("_KEY_7"), 42);
+    EXPECT_EQ(prefs.GetInt("_KEY_7"), 45);
 
     Step(41);
     EXPECT_EQ(SceneIndex(), 1);

@@ -9,7 +9,7 @@ namespace d2g {
 namespace {
 
 class SaveManagerTest : public ::testing::Test {
-protected:
+  protected:
     SaveManagerTest() { SaveManager::ResetCountForTests(); }
     ~SaveManagerTest() override { SaveManager::ResetCountForTests(); }
 

@@ -7,7 +7,7 @@ namespace d2g::test {
 namespace {
 
 class StoredProgressTest : public CoreFixture {
-protected:
+  protected:
     StoredProgressTest() {
         StoreProgress("0", 0);
         Launch();
@@ -109,15 +109,14 @@ TEST_P(SettingFlagTest, ReadsOnlyOneAsOnAndSavesAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SettingFlagTest,
-    ::testing::Values(
-        FlagCase{"KEY_NOTI", true, [](GameManager& g) { return g.LoadNotiIsOn(); },
-                 [](GameManager& g, bool on) { g.SaveNotiIsOn(on); }},
-        FlagCase{"KEY_BGM", true, [](GameManager& g) { return g.LoadBGMIsOn(); },
-                 [](GameManager& g, bool on) { g.SaveBGMIsOn(on); }},
-        FlagCase{"KEY_SFX", true, [](GameManager& g) { return g.LoadSFXIsOn(); },
-                 [](GameManager& g, bool on) { g.SaveSFXIsOn(on); }},
-        FlagCase{"KEY_GPGS", false, [](GameManager& g) { return g.LoadGPGSIsOn(); },
-                 [](GameManager& g, bool on) { g.SaveGPGSIsOn(on); }}),
+    ::testing::Values(FlagCase{"KEY_NOTI", true, [](GameManager& g) { return g.LoadNotiIsOn(); },
+                               [](GameManager& g, bool on) { g.SaveNotiIsOn(on); }},
+                      FlagCase{"KEY_BGM", true, [](GameManager& g) { return g.LoadBGMIsOn(); },
+                               [](GameManager& g, bool on) { g.SaveBGMIsOn(on); }},
+                      FlagCase{"KEY_SFX", true, [](GameManager& g) { return g.LoadSFXIsOn(); },
+                               [](GameManager& g, bool on) { g.SaveSFXIsOn(on); }},
+                      FlagCase{"KEY_GPGS", false, [](GameManager& g) { return g.LoadGPGSIsOn(); },
+                               [](GameManager& g, bool on) { g.SaveGPGSIsOn(on); }}),
     [](const auto& info) { return std::string(info.param.key).substr(4); });
 
 struct WriteCase {
@@ -142,15 +141,16 @@ TEST_P(WriteSaveTest, UsesTheSaveItsDataNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, WriteSaveTest,
-    ::testing::Values(WriteCase{"Lottery", [](GameManager& g) { g.SaveLotteryLevel(3, 2); }, false},
-                      WriteCase{"Friend", [](GameManager& g) { g.SaveFriendLevel(3, 2); }, false},
-                      WriteCase{"PartTime", [](GameManager& g) { g.SavePartTimeLevel(3, 2); }, false},
-                      WriteCase{"PartTimeStart", [](GameManager& g) { g.SavePartTimeStartTime(3); }, false},
-                      WriteCase{"PartTimeDelete", [](GameManager& g) { g.DeletePartTimeStartTime(3); }, false},
-                      WriteCase{"PartTimeComplete", [](GameManager& g) { g.CompletePartTimeStartTime(3); }, false},
-                      WriteCase{"Money", [](GameManager& g) { g.AddMoney(5); }, false},
-                      WriteCase{"Item", [](GameManager& g) { g.SaveItem(3, 1); }, true},
-                      WriteCase{"Gems", [](GameManager& g) { g.AddCrystal(2); }, true}),
+    ::testing::Values(
+        WriteCase{"Lottery", [](GameManager& g) { g.SaveLotteryLevel(3, 2); }, false},
+        WriteCase{"Friend", [](GameManager& g) { g.SaveFriendLevel(3, 2); }, false},
+        WriteCase{"PartTime", [](GameManager& g) { g.SavePartTimeLevel(3, 2); }, false},
+        WriteCase{"PartTimeStart", [](GameManager& g) { g.SavePartTimeStartTime(3); }, false},
+        WriteCase{"PartTimeDelete", [](GameManager& g) { g.DeletePartTimeStartTime(3); }, false},
+        WriteCase{"PartTimeComplete", [](GameManager& g) { g.CompletePartTimeStartTime(3); }, false},
+        WriteCase{"Money", [](GameManager& g) { g.AddMoney(5); }, false},
+        WriteCase{"Item", [](GameManager& g) { g.SaveItem(3, 1); }, true},
+        WriteCase{"Gems", [](GameManager& g) { g.AddCrystal(2); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

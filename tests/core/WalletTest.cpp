@@ -36,13 +36,13 @@ TEST_P(MoneyPaymentTest, PaysOnlyWhatTheBalanceCovers) {
     EXPECT_EQ(SaveManager::_Int_SaveCount, saves + (c.paid ? 1 : 0));  // a payment is a deferred save
 }
 
-INSTANTIATE_TEST_SUITE_P(Payments, MoneyPaymentTest,
-                         ::testing::Values(PaymentCase{100, 100, true, 0}, PaymentCase{100, 100.5, false, 100},
-                                           PaymentCase{100, 40, true, 60}, PaymentCase{100, 0, true, 100},
-                                           // a negative payment would mint money
-                                           PaymentCase{100, -50, false, 100}, PaymentCase{100, kNaN, false, 100},
-                                           PaymentCase{100, kInf, false, 100},
-                                           PaymentCase{1.5e20, 1e20, true, 5e19}));
+INSTANTIATE_TEST_SUITE_P(
+    Payments, MoneyPaymentTest,
+    ::testing::Values(PaymentCase{100, 100, true, 0}, PaymentCase{100, 100.5, false, 100},
+                      PaymentCase{100, 40, true, 60}, PaymentCase{100, 0, true, 100},
+                      // a negative payment would mint money
+                      PaymentCase{100, -50, false, 100}, PaymentCase{100, kNaN, false, 100},
+                      PaymentCase{100, kInf, false, 100}, PaymentCase{1.5e20, 1e20, true, 5e19}));
 
 struct GemCase {
     int balance;
@@ -67,8 +67,8 @@ TEST_P(GemPaymentTest, PaysOnlyWhatTheGemsCover) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Payments, GemPaymentTest,
-                         ::testing::Values(GemCase{5, 5, true, 0}, GemCase{5, 6, false, 5}, GemCase{5, 2, true, 3},
-                                           GemCase{5, -1, false, 5}));
+                         ::testing::Values(GemCase{5, 5, true, 0}, GemCase{5, 6, false, 5},
+                                           GemCase{5, 2, true, 3}, GemCase{5, -1, false, 5}));
 
 struct StoredMoneyCase {
     const char* stored;

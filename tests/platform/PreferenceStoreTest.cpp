@@ -27,7 +27,9 @@ const StoreKind kStoreKinds[] = {
     {"Sqlite", [](const std::filesystem::path& p) { return SqlitePreferenceStore::Open(p); }, true},
 };
 
-void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
 
 class PreferenceStoreRules : public testing::TestWithParam<StoreKind> {
   protected:

@@ -6,11 +6,11 @@
 #include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "TestSupport.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
@@ -97,8 +97,7 @@ TEST(SqlitePreferenceStoreCrash, KilledWriterLosesAtMostTheUnflushedRound) {
 
         // Spread over the child's life: before it opened the store, while opening, and between and inside
         // flushes.
-        timespec delay{0, static_cast<long>((run * 7919) % 25000) * 1000L};
-        nanosleep(&delay, nullptr);
+        std::this_thread::sleep_for(std::chrono::microseconds((run * 7919) % 25000));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -126,7 +126,9 @@ struct Damage {
     void (*make)(const std::filesystem::path& path);
 };
 
-void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
 
 void MakeStoreWithEntries(const std::filesystem::path& path) {
     auto store = SqlitePreferenceStore::Open(path);
@@ -212,7 +214,8 @@ TEST_F(SqliteStore, UnusableLocationRunsInMemory) {
     auto store = SqlitePreferenceStore::Open(folder_ / "file" / "prefs.db");
     EXPECT_EQ(store->State(), State::InMemory);
     store->SetInt("gold", 5);
-    EXPECT_TRUE(store->Flush());
+    EXPECT_FALSE(store->Flush()) << "a flush that keeps nothing on disk must not pass as a save";
+    EXPECT_EQ(store->PendingCount(), 1);
     EXPECT_EQ(store->GetInt("gold"), 5);
     EXPECT_EQ(test::ReadAll(folder_ / "file"), "not a folder");
 }

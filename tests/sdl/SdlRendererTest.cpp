@@ -1,10 +1,9 @@
-#include "platform/sdl/SdlRenderer.h"
-
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "platform/sdl/SdlRenderer.h"
 #include "sdl/SdlTestSupport.h"
 
 namespace d2g {
@@ -21,7 +20,7 @@ constexpr Color kBlue{0, 0, 1, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 
 class SdlRendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::UseHeadlessDrivers();
         auto video = SdlVideo::Create({.mode = VideoMode::Offscreen, .width = 64, .height = 48});
@@ -114,9 +113,10 @@ TEST_F(SdlRendererTest, DrawsPictureWithSourceRectTintAndClockwiseRotation) {
     EXPECT_TRUE(Near(PixelAt(shot.get(), 5, 5), {0, 255, 0, 255})) << PixelAt(shot.get(), 5, 5);
     EXPECT_TRUE(Near(PixelAt(shot.get(), 40, 18), {255, 0, 0, 255})) << PixelAt(shot.get(), 40, 18);
     EXPECT_TRUE(Near(PixelAt(shot.get(), 40, 32), {255, 255, 255, 255})) << PixelAt(shot.get(), 40, 32);
-    EXPECT_TRUE(Near(PixelAt(shot.get(), 32, 25), {16, 32, 48, 255})) << "rotated away: " << PixelAt(shot.get(), 32, 25);
-    EXPECT_TRUE(Near(PixelAt(shot.get(), 15, 35), {136, 144, 152, 255})) << "half-transparent: "
-                                                                          << PixelAt(shot.get(), 15, 35);
+    EXPECT_TRUE(Near(PixelAt(shot.get(), 32, 25), {16, 32, 48, 255}))
+        << "rotated away: " << PixelAt(shot.get(), 32, 25);
+    EXPECT_TRUE(Near(PixelAt(shot.get(), 15, 35), {136, 144, 152, 255}))
+        << "half-transparent: " << PixelAt(shot.get(), 15, 35);
 }
 
 TEST_F(SdlRendererTest, PicturesAreCachedAndMissingOnesAreNull) {
@@ -130,9 +130,10 @@ TEST_F(SdlRendererTest, PicturesAreCachedAndMissingOnesAreNull) {
 
 TEST_F(SdlRendererTest, SvgIsRasterisedAtTheTargetSize) {
     auto path = (dir_ / "halves.svg").string();
-    std::ofstream(path) << "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10'>"
-                           "<rect width='10' height='10' fill='#ff0000'/>"
-                           "<rect x='10' width='10' height='10' fill='#0000ff'/></svg>";
+    std::ofstream(path)
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10'>"
+           "<rect width='10' height='10' fill='#ff0000'/>"
+           "<rect x='10' width='10' height='10' fill='#0000ff'/></svg>";
     auto large = renderer_->LoadPicture(path, {40, 20});
     auto small = renderer_->LoadPicture(path, {10, 5});
     auto natural = renderer_->LoadPicture(path, {});

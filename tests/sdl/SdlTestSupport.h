@@ -17,10 +17,19 @@ inline void UseHeadlessDrivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// One folder per test process, removed when the process ends.
 inline std::filesystem::path ScratchDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("d2g_sdl_tests_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+        }
+    };
+    static Folder folder{std::filesystem::temp_directory_path() /
+                         ("d2g_sdl_tests_" + std::to_string(getpid()))};
+    std::filesystem::create_directories(folder.path);
+    return folder.path;
 }
 
 struct FreeSurface {

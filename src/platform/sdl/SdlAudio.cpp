@@ -18,7 +18,9 @@ constexpr int kChannelCount = 16;
 constexpr int kMusicChannel = 0;
 constexpr int kEffectsTag = 1;
 
-int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -33,13 +35,13 @@ std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& samples) {
     wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
     PutLe(wav, 36 + dataBytes, 4);
     wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLe(wav, 16, 4);                // format chunk size
-    PutLe(wav, 1, 2);                 // PCM
-    PutLe(wav, 2, 2);                 // stereo
-    PutLe(wav, kFrequency, 4);        // frames per second
-    PutLe(wav, kFrequency * 4, 4);    // bytes per second
-    PutLe(wav, 4, 2);                 // bytes per frame
-    PutLe(wav, 16, 2);                // bits per sample
+    PutLe(wav, 16, 4);              // format chunk size
+    PutLe(wav, 1, 2);               // PCM
+    PutLe(wav, 2, 2);               // stereo
+    PutLe(wav, kFrequency, 4);      // frames per second
+    PutLe(wav, kFrequency * 4, 4);  // bytes per second
+    PutLe(wav, 4, 2);               // bytes per frame
+    PutLe(wav, 16, 2);              // bits per sample
     wav.insert(wav.end(), {'d', 'a', 't', 'a'});
     PutLe(wav, dataBytes, 4);
     for (std::uint32_t i = 0; i < frames * 2; ++i) PutLe(wav, static_cast<std::uint16_t>(samples[i]), 2);

@@ -1,7 +1,7 @@
 #pragma once
-// The AudioDevice on SDL2_mixer. Sounds come as raw samples and are kept as mixer chunks; effects take any free
-// channel (the oldest effect makes room when all are busy), music loops on a channel of its own. When no audio
-// device opens the game runs silent: every call still works and the mute settings are kept.
+// The AudioDevice on SDL2_mixer. Sounds come as raw samples and are kept as mixer chunks; effects take any
+// free channel (the oldest effect makes room when all are busy), music loops on a channel of its own. When no
+// audio device opens the game runs silent: every call still works and the mute settings are kept.
 #include <functional>
 #include <map>
 #include <string>
@@ -14,7 +14,7 @@ struct Mix_Chunk;
 namespace d2g {
 
 class SdlAudio final : public AudioDevice {
-public:
+  public:
     // openDevice false makes a silent device from the start (tests of the silent path, a muted run).
     explicit SdlAudio(bool openDevice = true);
     ~SdlAudio() override;
@@ -34,7 +34,7 @@ public:
     const std::string& CurrentMusic() const { return musicName_; }  // also while muted or silent
     int EffectsPlaying() const;
 
-private:
+  private:
     void StartMusic();
 
     bool open_ = false;

@@ -67,7 +67,9 @@ void AddFinger(PlatformEvents& out, const SDL_TouchFingerEvent& finger, PointerP
 
 void AddWindowEvent(PlatformEvents& out, const SDL_WindowEvent& event) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: out.resized = PixelSize(SDL_GetWindowFromID(event.windowID)); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.resized = PixelSize(SDL_GetWindowFromID(event.windowID));
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             minimised = true;
             out.pause = true;
@@ -77,10 +79,17 @@ void AddWindowEvent(PlatformEvents& out, const SDL_WindowEvent& event) {
             if (minimised) out.pause = false;
             minimised = false;
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.focus = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.focus = false; break;
-        case SDL_WINDOWEVENT_CLOSE: out.quitRequested = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.focus = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.focus = false;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            out.quitRequested = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -92,10 +101,18 @@ PlatformEvents PollSdlEvents() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT:
-            case SDL_APP_TERMINATING: out.quitRequested = true; break;
-            case SDL_APP_WILLENTERBACKGROUND: out.pause = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: out.pause = false; break;
-            case SDL_WINDOWEVENT: AddWindowEvent(out, event.window); break;
+            case SDL_APP_TERMINATING:
+                out.quitRequested = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                out.pause = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                out.pause = false;
+                break;
+            case SDL_WINDOWEVENT:
+                AddWindowEvent(out, event.window);
+                break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat &&
                     (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
@@ -107,7 +124,8 @@ PlatformEvents PollSdlEvents() {
                 // Taps arrive as finger events too; the copies SDL makes of them as mouse clicks are dropped.
                 const SDL_MouseButtonEvent& button = event.button;
                 if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) break;
-                PointerPhase phase = event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up;
+                PointerPhase phase =
+                    event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up;
                 out.pointers.push_back({phase, MouseToPixels(button.windowID, button.x, button.y), 0});
                 break;
             }
@@ -125,10 +143,17 @@ PlatformEvents PollSdlEvents() {
                 out.wheelY += y;
                 break;
             }
-            case SDL_FINGERDOWN: AddFinger(out, event.tfinger, PointerPhase::Down); break;
-            case SDL_FINGERMOTION: AddFinger(out, event.tfinger, PointerPhase::Move); break;
-            case SDL_FINGERUP: AddFinger(out, event.tfinger, PointerPhase::Up); break;
-            default: break;
+            case SDL_FINGERDOWN:
+                AddFinger(out, event.tfinger, PointerPhase::Down);
+                break;
+            case SDL_FINGERMOTION:
+                AddFinger(out, event.tfinger, PointerPhase::Move);
+                break;
+            case SDL_FINGERUP:
+                AddFinger(out, event.tfinger, PointerPhase::Up);
+                break;
+            default:
+                break;
         }
     }
     return out;

@@ -12,7 +12,9 @@
 namespace d2g {
 namespace {
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 bool EndsWithSvg(const std::string& path) {
     if (path.size() < 4) return false;
@@ -25,7 +27,7 @@ bool EndsWithSvg(const std::string& path) {
 
 // A picture or text on the SDL side. A null handle (empty text) draws nothing.
 class SdlTexture final : public Texture {
-public:
+  public:
     SdlTexture(SDL_Texture* texture, Vec2 size, std::shared_ptr<bool> rendererAlive)
         : texture_(texture), size_(size), rendererAlive_(std::move(rendererAlive)) {}
     ~SdlTexture() override {
@@ -35,7 +37,7 @@ public:
     Vec2 Size() const override { return size_; }
     SDL_Texture* Handle() const { return texture_; }
 
-private:
+  private:
     SDL_Texture* texture_;
     Vec2 size_;
     std::shared_ptr<bool> rendererAlive_;
@@ -46,10 +48,13 @@ SdlRenderer::SdlRenderer(std::unique_ptr<SdlVideo> video, const std::vector<std:
       renderer_(video_->Renderer()),
       alive_(std::make_shared<bool>(true)),
       text_(fontDirs) {
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) LogWarning("pictures: no PNG support: ", IMG_GetError());
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+        LogWarning("pictures: no PNG support: ", IMG_GetError());
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    if (video_->Mode() == VideoMode::Window && video_->Accelerated() && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    if (video_->Mode() == VideoMode::Window && video_->Accelerated() &&
+        SDL_GetRendererInfo(renderer_, &info) == 0) {
         useFrameTexture_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     }
 }
@@ -113,7 +118,8 @@ std::shared_ptr<Texture> SdlRenderer::LoadPicture(const std::string& filePath, V
     if (SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb")) {
         if (svg) {
             // Vector art is rasterised at the size it will be drawn at, keeping its aspect ratio.
-            surface = width > 0 || height > 0 ? IMG_LoadSizedSVG_RW(file, width, height) : IMG_LoadSVG_RW(file);
+            surface =
+                width > 0 || height > 0 ? IMG_LoadSizedSVG_RW(file, width, height) : IMG_LoadSVG_RW(file);
             SDL_RWclose(file);
         } else {
             surface = IMG_Load_RW(file, 1);
@@ -131,7 +137,8 @@ std::shared_ptr<Texture> SdlRenderer::LoadPicture(const std::string& filePath, V
     return texture;
 }
 
-std::shared_ptr<Texture> SdlRenderer::RenderText(std::string_view utf8, const TextStyle& style, float maxWidth) {
+std::shared_ptr<Texture> SdlRenderer::RenderText(std::string_view utf8, const TextStyle& style,
+                                                 float maxWidth) {
     SurfacePtr surface = text_.Render(utf8, style, maxWidth);
     std::shared_ptr<Texture> texture;
     if (surface) texture = MakeTexture(surface.get());
@@ -234,8 +241,8 @@ bool SdlRenderer::SaveScreenshot(const std::string& pngPath) {
     SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!pixels) {
         LogWarning("screenshot ", pngPath, ": no ", w, "x", h, " surface: ", SDL_GetError());
-    } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) !=
-               0) {
+    } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
+                                    pixels->pitch) != 0) {
         LogWarning("screenshot ", pngPath, ": cannot read the frame: ", SDL_GetError());
     } else if (IMG_SavePNG(pixels.get(), pngPath.c_str()) != 0) {
         LogWarning("screenshot ", pngPath, ": cannot write: ", IMG_GetError());

@@ -1,8 +1,8 @@
 #pragma once
 // The Renderer on SDL_Renderer: pictures through SDL_image (SVG rasterised at the size they are drawn at),
 // texts through the TextLayer, tinted and rotated copies, alpha-blended rectangles, clipping and PNG
-// screenshots. In a window with an accelerated renderer each frame is drawn into a texture first and then shown,
-// so that a screenshot always finds the last finished frame; the software renderer keeps it anyway.
+// screenshots. In a window with an accelerated renderer each frame is drawn into a texture first and then
+// shown, so that a screenshot always finds the last finished frame; the software renderer keeps it anyway.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,7 +19,7 @@ struct SDL_Texture;
 namespace d2g {
 
 class SdlRenderer final : public Renderer {
-public:
+  public:
     explicit SdlRenderer(std::unique_ptr<SdlVideo> video,
                          const std::vector<std::filesystem::path>& fontDirs = TextLayer::DefaultFontDirs());
     ~SdlRenderer() override;
@@ -35,7 +35,8 @@ public:
 
     std::shared_ptr<Texture> LoadPicture(const std::string& filePath, Vec2 targetSize) override;
     // Never nullptr: an empty text (or one without fonts) is a texture of size 0 that draws nothing.
-    std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style, float maxWidth) override;
+    std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
+                                        float maxWidth) override;
     Vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) override;
 
     void BeginFrame(Color clear) override;
@@ -47,7 +48,7 @@ public:
 
     bool SaveScreenshot(const std::string& pngPath) override;
 
-private:
+  private:
     std::shared_ptr<Texture> MakeTexture(SDL_Surface* surface);
     void PrepareFrameTexture();
 

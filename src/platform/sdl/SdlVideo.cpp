@@ -18,8 +18,8 @@ bool InitVideoDriver(const char* driver) {
 }
 
 void UseSoftwareRendering() {
-    // Without this the window surface of the software renderer goes through OpenGL on X11: slower to start and
-    // heavier in memory.
+    // Without this the window surface of the software renderer goes through OpenGL on X11: slower to start
+    // and heavier in memory.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 }
@@ -76,8 +76,8 @@ std::unique_ptr<SdlVideo> SdlVideo::Create(const VideoOptions& options) {
     }
     double ms = 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - startTicks) /
                 static_cast<double>(SDL_GetPerformanceFrequency());
-    LogDebug("video ready in ", ms, " ms: driver ", video->driverName_, ", renderer ", rendererName, ", ", width, "x",
-             height);
+    LogDebug("video ready in ", ms, " ms: driver ", video->driverName_, ", renderer ", rendererName, ", ",
+             width, "x", height);
     return video;
 }
 

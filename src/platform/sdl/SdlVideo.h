@@ -1,7 +1,7 @@
 #pragma once
-// The SDL window and its renderer. A desktop window (portrait and resizable), or an offscreen one that needs no
-// display, drawn by the software renderer, for the automation driver, screenshots and CI. Owns the SDL video
-// subsystem for as long as it lives; audio is opened separately by SdlAudio.
+// The SDL window and its renderer. A desktop window (portrait and resizable), or an offscreen one that needs
+// no display, drawn by the software renderer, for the automation driver, screenshots and CI. Owns the SDL
+// video subsystem for as long as it lives; audio is opened separately by SdlAudio.
 #include <memory>
 #include <string>
 
@@ -25,7 +25,7 @@ struct VideoOptions {
 };
 
 class SdlVideo {
-public:
+  public:
     // nullptr (with the reason logged) when no window or renderer could be made.
     static std::unique_ptr<SdlVideo> Create(const VideoOptions& options);
     ~SdlVideo();
@@ -39,7 +39,7 @@ public:
     // The video driver in use ("x11", "wayland", "offscreen", "dummy"…).
     const std::string& DriverName() const { return driverName_; }
 
-private:
+  private:
     SdlVideo() = default;
 
     SDL_Window* window_ = nullptr;

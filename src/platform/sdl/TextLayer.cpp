@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <string_view>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -42,7 +43,11 @@ constexpr int kFaceKinds = 8;
 char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(pos);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    int extra = lead < 0x80           ? 0
+                : (lead >> 5) == 0x6  ? 1
+                : (lead >> 4) == 0xE  ? 2
+                : (lead >> 3) == 0x1E ? 3
+                                      : -1;
     if (extra == 0) {
         ++pos;
         return lead;
@@ -65,59 +70,55 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
 
 // Marks and joiners that belong to the character before them: never split from it, drawn by its face.
 bool IsJoiner(char32_t cp) {
-    return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0483 && cp <= 0x0489) || (cp >= 0x0900 && cp <= 0x0903) ||
-           (cp >= 0x093A && cp <= 0x094F) || (cp >= 0x0951 && cp <= 0x0957) || cp == 0x0962 || cp == 0x0963 ||
-           cp == 0x0E31 || (cp >= 0x0E34 && cp <= 0x0E3A) || (cp >= 0x0E47 && cp <= 0x0E4E) ||
-           (cp >= 0x1160 && cp <= 0x11FF) || (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) ||
-           cp == 0x200C || cp == 0x200D || (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
-           (cp >= 0xFE20 && cp <= 0xFE2F) || (cp >= 0xE0100 && cp <= 0xE01EF);
+    return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0483 && cp <= 0x0489) ||
+           (cp >= 0x0900 && cp <= 0x0903) || (cp >= 0x093A && cp <= 0x094F) ||
+           (cp >= 0x0951 && cp <= 0x0957) || cp == 0x0962 || cp == 0x0963 || cp == 0x0E31 ||
+           (cp >= 0x0E34 && cp <= 0x0E3A) || (cp >= 0x0E47 && cp <= 0x0E4E) ||
+           (cp >= 0x1160 && cp <= 0x11FF) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
+           (cp >= 0x1DC0 && cp <= 0x1DFF) || cp == 0x200C || cp == 0x200D || (cp >= 0x20D0 && cp <= 0x20FF) ||
+           (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFE20 && cp <= 0xFE2F) ||
+           (cp >= 0xE0100 && cp <= 0xE01EF);
 }
 
 // Japanese and Chinese lines may break before or after any of these.
 bool BreaksAnywhere(char32_t cp) {
-    return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0x20000 && cp <= 0x3FFFF);
+    return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
-// Closing punctuation and the like that must not start a line.
+// Closing punctuation, small kana and the like that must not start a line; Thai vowels written after their
+// consonant.
 bool NoBreakBefore(char32_t cp) {
-    switch (cp) {
-        case U'、': case U'。': case U'，': case U'．': case U'」': case U'』': case U'）': case U'！':
-        case U'？': case U'ー': case U'・': case U'：': case U'；': case U'〉': case U'》': case U'】':
-        case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ': case U'っ': case U'ゃ': case U'ゅ':
-        case U'ょ': case U'ァ': case U'ィ': case U'ゥ': case U'ェ': case U'ォ': case U'ッ': case U'ャ':
-        case U'ュ': case U'ョ': case U'!': case U'?': case U',': case U'.': case U')': case U':':
-        case U';': case U'%':
-            return true;
-        default:
-            // Thai vowels written after their consonant.
-            return cp == 0x0E30 || cp == 0x0E32 || cp == 0x0E33 || cp == 0x0E45;
-    }
+    constexpr std::u32string_view marks =
+        U"、。，．」』）！？ー・：；〉》】ぁぃぅぇぉっゃゅょァィゥェォッャュョ!?,.):;%";
+    return marks.find(cp) != std::u32string_view::npos || cp == 0x0E30 || cp == 0x0E32 || cp == 0x0E33 ||
+           cp == 0x0E45;
 }
 
 // Opening brackets, Thai vowels written before their consonant, the Devanagari virama (it joins two
 // consonants into one): a line must not end after these.
 bool NoBreakAfter(char32_t cp) {
-    switch (cp) {
-        case U'「': case U'『': case U'（': case U'〈': case U'《': case U'【': case U'(':
-            return true;
-        default:
-            return (cp >= 0x0E40 && cp <= 0x0E44) || cp == 0x094D;
-    }
+    constexpr std::u32string_view marks = U"「『（〈《【(";
+    return marks.find(cp) != std::u32string_view::npos || (cp >= 0x0E40 && cp <= 0x0E44) || cp == 0x094D;
 }
 
-bool IsSpace(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x3000; }
+bool IsSpace(char32_t cp) {
+    return cp == U' ' || cp == U'\t' || cp == 0x3000;
+}
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-// Lays the coverage of a white glyph surface over `dst` in one colour, compositing straight alpha so that runs
-// and the shadow under them blend without dark fringes.
+// Lays the coverage of a white glyph surface over `dst` in one colour, compositing straight alpha so that
+// runs and the shadow under them blend without dark fringes.
 void Composite(const SDL_Surface* glyphs, SDL_Surface* dst, int dx, int dy, SDL_Color color, float alpha) {
     const int alphaScale = static_cast<int>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
     for (int y = 0; y < glyphs->h; ++y) {
         int ty = dy + y;
         if (ty < 0 || ty >= dst->h) continue;
-        auto* srcRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) + y * glyphs->pitch);
+        auto* srcRow =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) + y * glyphs->pitch);
         auto* dstRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + ty * dst->pitch);
         for (int x = 0; x < glyphs->w; ++x) {
             int tx = dx + x;
@@ -138,28 +139,47 @@ void Composite(const SDL_Surface* glyphs, SDL_Surface* dst, int dx, int dy, SDL_
     }
 }
 
-std::filesystem::path FindFile(const std::vector<std::filesystem::path>& dirs, const char* relative) {
-    std::error_code error;
-    for (const auto& dir : dirs) {
-        auto candidate = dir / relative;
-        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+// Looks for a font below each folder at its usual place, then (other systems file the same fonts elsewhere)
+// by its name anywhere below; the folders are read once, on the first miss.
+class FontFinder {
+  public:
+    explicit FontFinder(const std::vector<std::filesystem::path>& dirs) : dirs_(dirs) {}
+
+    std::filesystem::path Find(const char* relative) {
+        std::error_code error;
+        for (const auto& dir : dirs_) {
+            auto candidate = dir / relative;
+            if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+        }
+        if (!scanned_) Scan();
+        auto found = byName_.find(std::filesystem::path(relative).filename().string());
+        return found == byName_.end() ? std::filesystem::path{} : found->second;
     }
-    // Other systems file the same fonts elsewhere below their fonts folder.
-    auto name = std::filesystem::path(relative).filename();
-    for (const auto& dir : dirs) {
-        if (!std::filesystem::is_directory(dir, error)) continue;
-        auto options = std::filesystem::directory_options::skip_permission_denied;
-        for (auto it = std::filesystem::recursive_directory_iterator(dir, options, error);
-             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-            if (it->path().filename() == name && it->is_regular_file(error)) return it->path();
+
+  private:
+    void Scan() {
+        scanned_ = true;
+        std::error_code error;
+        for (const auto& dir : dirs_) {
+            if (!std::filesystem::is_directory(dir, error)) continue;
+            auto options = std::filesystem::directory_options::skip_permission_denied;
+            for (auto it = std::filesystem::recursive_directory_iterator(dir, options, error);
+                 !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+                if (it->is_regular_file(error)) byName_.emplace(it->path().filename().string(), it->path());
+            }
         }
     }
-    return {};
-}
+
+    const std::vector<std::filesystem::path>& dirs_;
+    bool scanned_ = false;
+    std::unordered_map<std::string, std::filesystem::path> byName_;
+};
 
 }  // namespace
 
-void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+void SurfaceDeleter::operator()(SDL_Surface* surface) const {
+    SDL_FreeSurface(surface);
+}
 
 std::vector<std::filesystem::path> TextLayer::DefaultFontDirs() {
     std::vector<std::filesystem::path> dirs;
@@ -173,6 +193,7 @@ std::vector<std::filesystem::path> TextLayer::DefaultFontDirs() {
     } else if (const char* home = std::getenv("HOME")) {
         dirs.push_back(std::filesystem::path(home) / ".local/share/fonts");
     }
+    // The system's shared data folders, by the freedesktop.org default when the variable is unset.
     const char* dataDirs = std::getenv("XDG_DATA_DIRS");
     std::string_view list = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
     while (!list.empty()) {
@@ -190,16 +211,17 @@ TextLayer::TextLayer(const std::vector<std::filesystem::path>& fontDirs) {
         LogError("text: SDL_ttf did not start: ", TTF_GetError());
         return;
     }
+    FontFinder finder(fontDirs);
     for (int kind = 0; kind < kFaceKinds; ++kind) {
         FaceFile file = FileOf(kind);
-        auto regular = FindFile(fontDirs, file.regular);
+        auto regular = finder.Find(file.regular);
         if (regular.empty()) {
             LogDebug("text: no ", file.regular);
             continue;
         }
         regularFiles_[static_cast<FaceKind>(kind)] = regular;
         if (file.bold) {
-            auto bold = FindFile(fontDirs, file.bold);
+            auto bold = finder.Find(file.bold);
             if (!bold.empty()) boldFiles_[static_cast<FaceKind>(kind)] = bold;
         }
     }
@@ -213,7 +235,9 @@ TextLayer::~TextLayer() {
     if (ttfStarted_) TTF_Quit();
 }
 
-void TextLayer::SetCjkRegion(CjkRegion region) { region_ = region; }
+void TextLayer::SetCjkRegion(CjkRegion region) {
+    region_ = region;
+}
 
 int TextLayer::AddFace(FaceKind kind, bool bold, CjkRegion region) {
     auto regular = regularFiles_.find(kind);
@@ -223,11 +247,13 @@ int TextLayer::AddFace(FaceKind kind, bool bold, CjkRegion region) {
     face.path = (boldFile != boldFiles_.end() ? boldFile->second : regular->second).string();
     face.syntheticBold = bold && boldFile == boldFiles_.end();
     face.index = kind == FaceKind::Cjk ? static_cast<long>(region) : 0;
-    // Without the script HarfBuzz shapes these as unknown text: Thai marks pile up, Hindi conjuncts fall apart.
+    // Without the script HarfBuzz shapes these as unknown text: Thai marks pile up, Hindi conjuncts fall
+    // apart.
     face.script = kind == FaceKind::Thai ? "Thai" : kind == FaceKind::Devanagari ? "Deva" : "";
     for (std::size_t i = 0; i < faces_.size(); ++i) {
         const Face& known = faces_[i];
-        if (known.path == face.path && known.index == face.index && known.syntheticBold == face.syntheticBold) {
+        if (known.path == face.path && known.index == face.index &&
+            known.syntheticBold == face.syntheticBold) {
             return static_cast<int>(i);
         }
     }
@@ -239,43 +265,50 @@ TTF_Font* TextLayer::OpenFont(int face, int pixelSize) {
     std::uint64_t key = static_cast<std::uint64_t>(face) << 32 | static_cast<std::uint32_t>(pixelSize);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
-    const Face& spec = faces_[face];
+    const Face& chosen = faces_[face];
     // At the default 72 dpi a point is a pixel.
-    TTF_Font* font = TTF_OpenFontIndex(spec.path.c_str(), pixelSize, spec.index);
+    TTF_Font* font = TTF_OpenFontIndex(chosen.path.c_str(), pixelSize, chosen.index);
     if (!font) {
-        LogWarning("text: cannot open ", spec.path, " face ", spec.index, ": ", TTF_GetError());
+        LogWarning("text: cannot open ", chosen.path, " face ", chosen.index, ": ", TTF_GetError());
     } else {
-        if (!spec.script.empty() && TTF_SetFontScriptName(font, spec.script.c_str()) != 0) {
-            LogDebug("text: no shaping script ", spec.script, " for ", spec.path);
+        if (!chosen.script.empty() && TTF_SetFontScriptName(font, chosen.script.c_str()) != 0) {
+            LogDebug("text: no shaping script ", chosen.script, " for ", chosen.path);
         }
-        if (spec.syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        if (chosen.syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
     fonts_.emplace(key, font);
     return font;
 }
 
-std::vector<TTF_Font*> TextLayer::Chain(const TextStyle& style, int pixelSize) {
+std::vector<TTF_Font*> TextLayer::Chain(const TextStyle& style, int pixelSize, std::vector<int>* faces) {
     enum class Role { Korea, Eng, Eng1, Etc };
-    Role role = style.font == "Korea" ? Role::Korea
-                : style.font == "ENG"  ? Role::Eng
+    Role role = style.font == "Korea"   ? Role::Korea
+                : style.font == "ENG"   ? Role::Eng
                 : style.font == "ENG_1" ? Role::Eng1
                                         : Role::Etc;
     bool bold = style.bold || style.font == "Bold";
-    // The Korean role draws Latin letters with the Korean face, as a Korean font would; the others start Latin.
+    // The Korean role draws Latin letters with the Korean face, as a Korean font would; the others start
+    // Latin.
     CjkRegion cjkRegion = role == Role::Korea ? CjkRegion::Korean : region_;
-    static constexpr FaceKind korea[] = {FaceKind::Cjk,     FaceKind::Latin,    FaceKind::Thai, FaceKind::Devanagari,
-                                         FaceKind::Symbols, FaceKind::Symbols2, FaceKind::Math};
-    static constexpr FaceKind latin[] = {FaceKind::Latin,   FaceKind::Cjk,      FaceKind::Thai, FaceKind::Devanagari,
-                                         FaceKind::Symbols, FaceKind::Symbols2, FaceKind::Math};
+    static constexpr FaceKind korea[] = {FaceKind::Cjk,        FaceKind::Latin,   FaceKind::Thai,
+                                         FaceKind::Devanagari, FaceKind::Symbols, FaceKind::Symbols2,
+                                         FaceKind::Math};
+    static constexpr FaceKind latin[] = {FaceKind::Latin,      FaceKind::Cjk,     FaceKind::Thai,
+                                         FaceKind::Devanagari, FaceKind::Symbols, FaceKind::Symbols2,
+                                         FaceKind::Math};
     std::vector<TTF_Font*> chain;
     auto add = [&](FaceKind kind) {
         int face = AddFace(kind, bold, cjkRegion);
         if (face < 0) return;
         TTF_Font* font = OpenFont(face, pixelSize);
-        if (font && std::find(chain.begin(), chain.end(), font) == chain.end()) chain.push_back(font);
+        if (font && std::find(chain.begin(), chain.end(), font) == chain.end()) {
+            chain.push_back(font);
+            if (faces) faces->push_back(face);
+        }
     };
     if (role == Role::Eng1) add(FaceKind::LatinNarrow);
-    for (FaceKind kind : role == Role::Korea ? std::span<const FaceKind>(korea) : std::span<const FaceKind>(latin)) {
+    for (FaceKind kind :
+         role == Role::Korea ? std::span<const FaceKind>(korea) : std::span<const FaceKind>(latin)) {
         add(kind);
     }
     return chain;
@@ -308,8 +341,8 @@ std::vector<TextLayer::Glyph> TextLayer::AssignFonts(std::string_view utf8,
     return glyphs;
 }
 
-int TextLayer::Width(std::string_view utf8, const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end,
-                     const std::vector<TTF_Font*>& fonts) {
+int TextLayer::Width(std::string_view utf8, const std::vector<Glyph>& glyphs, std::size_t begin,
+                     std::size_t end, const std::vector<TTF_Font*>& fonts) {
     int width = 0;
     for (std::size_t runBegin = begin; runBegin < end;) {
         std::size_t runEnd = runBegin + 1;
@@ -338,7 +371,8 @@ void TextLayer::AddLine(std::string_view utf8, const std::vector<Glyph>& glyphs,
         Run run{font, glyphs[runBegin].offset, byteEnd, line.width};
         line.width += Width(utf8, glyphs, runBegin, runEnd, layout.fonts);
         line.ascent = std::max(line.ascent, TTF_FontAscent(layout.fonts[font]));
-        line.below = std::max(line.below, TTF_FontHeight(layout.fonts[font]) - TTF_FontAscent(layout.fonts[font]));
+        line.below =
+            std::max(line.below, TTF_FontHeight(layout.fonts[font]) - TTF_FontAscent(layout.fonts[font]));
         line.runs.push_back(run);
         runBegin = runEnd;
     }
@@ -379,8 +413,9 @@ void TextLayer::WrapParagraph(std::string_view utf8, const std::vector<Glyph>& g
         }
         // The farthest break whose line still fits (widths grow with the line, so a binary search will do).
         auto farthest = [&](const std::vector<std::size_t>& candidates) -> std::size_t {
-            auto it = std::partition_point(candidates.begin(), candidates.end(),
-                                           [&](std::size_t at) { return fits(lineBegin, trimmed(lineBegin, at)); });
+            auto it = std::partition_point(candidates.begin(), candidates.end(), [&](std::size_t at) {
+                return fits(lineBegin, trimmed(lineBegin, at));
+            });
             return it == candidates.begin() ? 0 : *(it - 1);
         };
         std::size_t next = farthest(breaks);
@@ -403,7 +438,7 @@ void TextLayer::WrapParagraph(std::string_view utf8, const std::vector<Glyph>& g
 TextLayer::Layout TextLayer::MakeLayout(std::string_view utf8, const TextStyle& style, float maxWidth) {
     Layout layout;
     if (utf8.empty() || !HasFonts()) return layout;
-    layout.fonts = Chain(style, std::max(1, static_cast<int>(std::lround(style.size))));
+    layout.fonts = Chain(style, std::max(1, static_cast<int>(std::lround(style.size))), &layout.faces);
     if (layout.fonts.empty()) return layout;
     std::vector<Glyph> glyphs = AssignFonts(utf8, layout.fonts);
     std::size_t paragraph = 0;
@@ -419,8 +454,8 @@ SurfacePtr TextLayer::Render(std::string_view utf8, const TextStyle& style, floa
     Layout layout = MakeLayout(utf8, style, maxWidth);
     if (layout.width <= 0 || layout.height <= 0) return nullptr;
     int extra = style.shadow ? kShadowOffset : 0;
-    SurfacePtr target(
-        SDL_CreateRGBSurfaceWithFormat(0, layout.width + extra, layout.height + extra, 32, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, layout.width + extra, layout.height + extra, 32,
+                                                     SDL_PIXELFORMAT_ARGB8888));
     if (!target) {
         LogWarning("text: no surface for ", layout.width, "x", layout.height, ": ", SDL_GetError());
         return nullptr;
@@ -434,7 +469,7 @@ SurfacePtr TextLayer::Render(std::string_view utf8, const TextStyle& style, floa
     std::vector<Placed> placed;
     int top = 0;
     for (const Line& line : layout.lines) {
-        int left = style.align == HAlign::Left     ? 0
+        int left = style.align == HAlign::Left    ? 0
                    : style.align == HAlign::Right ? layout.width - line.width
                                                   : (layout.width - line.width) / 2;
         for (const Run& run : line.runs) {
@@ -482,6 +517,21 @@ std::size_t TextLayer::MissingGlyphCount(std::string_view utf8, const TextStyle&
         if (!found) ++missing;
     }
     return missing;
+}
+
+std::vector<TextLayer::RunInfo> TextLayer::DescribeRuns(std::string_view utf8, const TextStyle& style,
+                                                        float maxWidth) {
+    Layout layout = MakeLayout(utf8, style, maxWidth);
+    std::vector<RunInfo> runs;
+    for (std::size_t line = 0; line < layout.lines.size(); ++line) {
+        for (const Run& run : layout.lines[line].runs) {
+            const Face& face = faces_[layout.faces[run.font]];
+            runs.push_back({static_cast<int>(line), std::string(utf8.substr(run.begin, run.end - run.begin)),
+                            Cat(std::filesystem::path(face.path).filename().string(), "#", face.index,
+                                face.syntheticBold ? " emboldened" : "")});
+        }
+    }
+    return runs;
 }
 
 }  // namespace d2g

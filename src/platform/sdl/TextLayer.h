@@ -1,9 +1,9 @@
 #pragma once
-// Text drawn with SDL_ttf and the Noto fonts. SDL_ttf has no font fallback, so each font role ("Korea", "ENG",
-// "ENG_1", "ETC"; "Bold" is ETC in bold; anything else is ETC) is a chain of faces, and a text is cut into runs
-// by the first face of the chain that has each character. That way Korean, Japanese, Chinese, Thai, Hindi,
-// Russian and Vietnamese all draw in one line. Lines wrap at spaces, and inside Japanese or Chinese text (or a
-// word too long for the line) between characters.
+// Text drawn with SDL_ttf and the Noto fonts. SDL_ttf has no font fallback, so each font role ("Korea",
+// "ENG", "ENG_1", "ETC"; "Bold" is ETC in bold; anything else is ETC) is a chain of faces, and a text is cut
+// into runs by the first face of the chain that has each character. That way Korean, Japanese, Chinese, Thai,
+// Hindi, Russian and Vietnamese all draw in one line. Lines wrap at spaces, and inside Japanese or Chinese
+// text (or a word too long for the line) between characters.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,7 +28,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 enum class CjkRegion { Japanese = 0, Korean = 1, SimplifiedChinese = 2, TraditionalChinese = 3 };
 
 class TextLayer {
-public:
+  public:
     // Font folders to search (each like a system fonts folder, holding truetype/noto/… below it).
     static std::vector<std::filesystem::path> DefaultFontDirs();
 
@@ -41,15 +41,25 @@ public:
     bool HasFonts() const { return !regularFiles_.empty(); }
     void SetCjkRegion(CjkRegion region);
 
-    // A 32-bit ARGB surface with the text in style.color (straight alpha); nullptr for an empty text or without
-    // fonts. maxWidth 0 keeps each paragraph on one line.
+    // A 32-bit ARGB surface with the text in style.color (straight alpha); nullptr for an empty text or
+    // without fonts. maxWidth 0 keeps each paragraph on one line.
     SurfacePtr Render(std::string_view utf8, const TextStyle& style, float maxWidth);
     // The size Render's surface would have.
     Vec2 Measure(std::string_view utf8, const TextStyle& style, float maxWidth);
     // Characters that no face of the style's chain has (they would draw as boxes).
     std::size_t MissingGlyphCount(std::string_view utf8, const TextStyle& style);
 
-private:
+    // How a text is laid out: each run's line, text and face ("NotoSansCJK-Regular.ttc#1"), to find out why a
+    // text looks wrong.
+    struct RunInfo {
+        int line;
+        std::string text;
+        std::string face;
+        friend bool operator==(const RunInfo&, const RunInfo&) = default;
+    };
+    std::vector<RunInfo> DescribeRuns(std::string_view utf8, const TextStyle& style, float maxWidth);
+
+  private:
     enum class FaceKind { Latin, LatinNarrow, Cjk, Thai, Devanagari, Symbols, Symbols2, Math };
     struct Face {
         std::string path;
@@ -75,13 +85,14 @@ private:
     };
     struct Layout {
         std::vector<TTF_Font*> fonts;
+        std::vector<int> faces;  // of each font
         std::vector<Line> lines;
         int width = 0;
         int height = 0;
     };
 
     // The faces of a role, regular or bold, opened at a pixel size; faces that fail to open are left out.
-    std::vector<TTF_Font*> Chain(const TextStyle& style, int pixelSize);
+    std::vector<TTF_Font*> Chain(const TextStyle& style, int pixelSize, std::vector<int>* faces = nullptr);
     TTF_Font* OpenFont(int face, int pixelSize);
     int AddFace(FaceKind kind, bool bold, CjkRegion region);
     Layout MakeLayout(std::string_view utf8, const TextStyle& style, float maxWidth);

@@ -17,8 +17,8 @@ namespace {
 constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
 constexpr int kTypeString = 3;
-constexpr int kSchemaVersion = 1;
 
+// user_version 1 is this first layout; a later one migrates from it.
 constexpr const char* kCreateSchema =
     "BEGIN IMMEDIATE;"
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, "
@@ -351,6 +351,11 @@ void SqlitePreferenceStore::Adopt(Connection&& connection) {
 
 bool SqlitePreferenceStore::Commit(const std::vector<PreferenceChange>& changes) {
     if (changes.empty()) return true;
+    if (state_ == OpenState::InMemory) {
+        // Nothing reaches the disk in this state; saying so keeps a failed save from passing as done.
+        LogError("preference flush: the store runs in memory only; ", changes.size(), " writes are not kept");
+        return false;
+    }
     if (!db_) {
         LogError("preference flush failed: no database; ", changes.size(), " writes stay pending");
         return false;

@@ -2,7 +2,7 @@
 // The preference store on an SQLite database. Everything is read into memory when the store opens; a flush
 // writes the changed keys in one transaction (WAL journal, synchronous=FULL), so after a crash or a killed
 // process the database holds exactly the last completed flush. A damaged database never stops the game: it is
-// moved aside for later inspection and a fresh store starts; if not even that works, the game runs on a
+// moved aside to be looked at later and a fresh store starts; if not even that works, the game runs on a
 // memory-only store and says so in the log.
 #include <filesystem>
 #include <memory>
