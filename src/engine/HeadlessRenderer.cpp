@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/Utf8.h"
 #include "platform/Log.h"
 
 namespace d2g {
@@ -17,35 +18,6 @@ class HeadlessTexture final : public Texture {
   private:
     Vec2 size_;
 };
-
-// Decodes the code point starting at `pos` and moves past it; a broken byte counts as one code point.
-char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(pos);
-    int extra = lead < 0x80           ? 0
-                : (lead >> 5) == 0x6  ? 1
-                : (lead >> 4) == 0xE  ? 2
-                : (lead >> 3) == 0x1E ? 3
-                                      : -1;
-    if (extra == 0) {
-        ++pos;
-        return lead;
-    }
-    if (extra < 0 || pos + extra >= text.size()) {
-        ++pos;
-        return U'\uFFFD';
-    }
-    char32_t cp = lead & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) {
-            ++pos;
-            return U'\uFFFD';
-        }
-        cp = (cp << 6) | (byte(pos + i) & 0x3F);
-    }
-    pos += extra + 1;
-    return cp;
-}
 
 // Hangul, kana, CJK ideographs and full-width forms: a full em wide.
 bool IsWide(char32_t cp) {
