@@ -153,6 +153,8 @@ const json& LayoutLoader::Parse(const std::string& file) {
     json j = json::parse(*text, nullptr, false, true);
     if (j.is_discarded()) throw LayoutError(file + ": not valid JSON");
     auto& stored = parsed_[file] = std::move(j);
+    if (stored.is_object() && stored.contains("tuning") && stored["tuning"].is_string())
+        Parse(stored["tuning"].get<std::string>());
     // Parse what it uses, so that building needs no file access.
     std::function<void(const json&)> scan = [&](const json& node) {
         if (!node.is_object()) return;
@@ -171,6 +173,16 @@ const json& LayoutLoader::Parse(const std::string& file) {
 void LayoutLoader::Build(Scene& scene, const std::string& file) {
     const json& data = Parse(file);
     std::vector<std::function<void(Scene&)>> deferred;
+    tuning_ = nullptr;
+    if (data.contains("tuning")) {
+        if (!data["tuning"].is_string()) throw LayoutError(file + ": 'tuning' must name a file");
+        const std::string tuningFile = data["tuning"].get<std::string>();
+        tuning_ = &Parse(tuningFile);
+        if (!tuning_->is_object()) throw LayoutError(tuningFile + ": expected an object of component types");
+        for (auto& [type, values] : tuning_->items())
+            if (!values.is_object())
+                throw LayoutError(tuningFile + ": the values of '" + type + "' must be an object of fields");
+    }
     if (data.contains("camera")) {
         const json& cam = data["camera"];
         if (cam.contains("size")) scene.camera().orthographicSize = cam["size"].get<float>();
@@ -188,6 +200,7 @@ void LayoutLoader::Build(Scene& scene, const std::string& file) {
             }
         }
     }
+    tuning_ = nullptr;
     for (auto& wire : deferred) wire(scene);
 }
 
@@ -259,7 +272,17 @@ void LayoutLoader::BuildNode(Node& parent, const json& data, const std::string& 
             std::string type = c.value("type", "");
             if (!registry_.Knows(type)) throw LayoutError(where + ": unknown component type '" + type + "'");
             Component& component = registry_.Create(type, node);
-            ComponentConfig config(c, node, where + " " + type);
+            // The scene's tuning file sets values by component type; they win over the layout's.
+            const json* fields = &c;
+            json tuned;
+            if (tuning_) {
+                if (auto it = tuning_->find(type); it != tuning_->end()) {
+                    tuned = c;
+                    for (auto& [k, v] : it->items()) tuned[k] = v;
+                    fields = &tuned;
+                }
+            }
+            ComponentConfig config(*fields, node, where + " " + type);
             try {
                 component.Configure(config);
             } catch (const nlohmann::json::exception& ex) {

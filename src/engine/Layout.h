@@ -5,7 +5,10 @@
 //
 // Layout file (JSON):
 //   { "camera": {"size": 100, "position": [0, 0]},
+//     "tuning": "scenes/space1.json",
 //     "canvas": [ <node>… ], "world": [ <node>… ] }
+// The tuning file holds the scene's values by component type, each named after its field
+// ({"GameManager": {"_Int_TaxRate": 33}}); they apply to every component of that type and win over the layout.
 //   <node>: { "name": "T_Money", "active": true, "alpha": 1,
 //             "anchor": [minX, minY, maxX, maxY], "offset": [minX, minY, maxX, maxY],   (raw anchors)
 //             "fill": [left, top, right, bottom],                                     (stretch with insets)
@@ -144,6 +147,7 @@ private:
     const Resources& resources_;
     const ComponentRegistry& registry_;
     std::map<std::string, nlohmann::json> parsed_;
+    const nlohmann::json* tuning_ = nullptr;  // the scene's tuning values while it is built
 };
 
 }  // namespace d2g
