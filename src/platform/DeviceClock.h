@@ -3,6 +3,9 @@
 // automation driver can move it forward and back like a player changing the phone's date.
 namespace d2g {
 
+// 2018-01-01 00:00:00 UTC in Unix seconds: the zero of the clock seconds.
+inline constexpr double kClockEpochUnixSeconds = 1514764800.0;
+
 class DeviceClock {
 public:
     virtual ~DeviceClock() = default;

@@ -12,14 +12,12 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "platform/DeviceClock.h"
 #include "platform/Log.h"
 #include "shell/LanguageControl.h"
 
 namespace d2g {
 namespace {
-
-// 2018-01-01 00:00:00 UTC in Unix seconds: the zero of the device clock.
-constexpr double kClockEpochUnixSeconds = 1514764800.0;
 
 void AppendPadded(std::string& out, int value, int width) {
     char digits[16];

@@ -5,9 +5,6 @@
 
 namespace d2g {
 
-// 2018-01-01 00:00:00 UTC in Unix seconds: the zero of the game's clock.
-inline constexpr double kClockEpochUnixSeconds = 1514764800.0;
-
 class SystemClock : public DeviceClock {
   public:
     double NowSeconds() const override;
