@@ -170,7 +170,7 @@ TEST_F(SdlRendererTest, ResizeChangesOutputAndScreenshot) {
 }
 
 TEST_F(SdlRendererTest, TextTextureDrawsAndMatchesItsMeasure) {
-    if (!renderer_->Text().HasFonts()) GTEST_SKIP() << "no Noto fonts installed";
+    if (!renderer_->Text().HasFonts()) D2G_SKIP_WITHOUT_FONTS();
     TextStyle style{.font = "ENG", .size = 20, .color = {0, 0, 0, 1}};
     auto text = renderer_->RenderText("Gold", style, 0);
     ASSERT_NE(text, nullptr);

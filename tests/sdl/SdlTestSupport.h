@@ -9,6 +9,14 @@
 #include <ostream>
 #include <string>
 
+// The Noto fonts come with the game's packages, so CI fails without them; only a developer's machine that
+// lacks them skips the text tests.
+#define D2G_SKIP_WITHOUT_FONTS()                                                             \
+    do {                                                                                     \
+        if (std::getenv("CI")) FAIL() << "no Noto fonts found; scripts/deps.sh installs them"; \
+        GTEST_SKIP() << "no Noto fonts installed";                                           \
+    } while (0)
+
 namespace d2g::test {
 
 // CI has no display and no sound card; set before any SDL subsystem starts.

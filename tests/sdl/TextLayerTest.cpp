@@ -22,7 +22,7 @@ class TextLayerTest : public ::testing::Test {
         layer_ = nullptr;
     }
     void SetUp() override {
-        if (!layer_->HasFonts()) GTEST_SKIP() << "no Noto fonts installed";
+        if (!layer_->HasFonts()) D2G_SKIP_WITHOUT_FONTS();
     }
 
     static TextStyle Style(std::string font = "ENG", float size = 24) {
@@ -104,6 +104,12 @@ struct RunsCase {
     const char* text;
     std::vector<TextLayer::RunInfo> expected;
 };
+
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const RunsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const std::string kLatin = "NotoSans-Regular.ttf#0";
 const std::string kKorean = "NotoSansCJK-Regular.ttc#1";
 const std::string kThai = "NotoSansThai-Regular.ttf#0";

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlVideo.h"
 
+#include <cstdlib>
+
 #include <SDL2/SDL.h>
 
 #include "platform/Log.h"
@@ -45,6 +47,14 @@ std::unique_ptr<SdlVideo> SdlVideo::Create(const VideoOptions& options) {
     }
     if (!video->videoInitialised_) return nullptr;
     if (const char* driver = SDL_GetCurrentVideoDriver()) video->driverName_ = driver;
+    // Without a display SDL falls back to a driver that shows nothing: a window nobody can see is an error,
+    // unless that driver was asked for by name.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool invisible = video->driverName_ == "offscreen" || video->driverName_ == "dummy";
+    if (!offscreen && invisible && !(asked && video->driverName_ == asked)) {
+        LogError("no display to open the window on; use --offscreen or --headless");
+        return nullptr;
+    }
 
     if (offscreen || options.forceSoftware) UseSoftwareRendering();
     Uint32 windowFlags = offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

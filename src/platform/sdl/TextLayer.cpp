@@ -175,6 +175,10 @@ std::vector<std::filesystem::path> TextLayer::DefaultFontDirs() {
         if (!entry.empty()) dirs.push_back(std::filesystem::path(entry) / "fonts");
         list = colon == std::string_view::npos ? std::string_view{} : list.substr(colon + 1);
     }
+    // A session's XDG_DATA_DIRS may leave the system folders out; the Noto packages install there.
+    for (const char* system : {"/usr/local/share/fonts", "/usr/share/fonts"})
+        if (std::find(dirs.begin(), dirs.end(), std::filesystem::path(system)) == dirs.end())
+            dirs.emplace_back(system);
     return dirs;
 }
 
