@@ -207,6 +207,11 @@ struct PartTimeCase {
     bool finishes;
 };
 
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const PartTimeCase& c, std::ostream* out) {
+    *out << c.gems << " gems" << (c.finishes ? ", finishes" : ", refused");
+}
+
 class PartTimeFinishTest : public DialogsTest, public ::testing::WithParamInterface<PartTimeCase> {};
 
 TEST_P(PartTimeFinishTest, FinishingAJobNowPaysGemsOrDoesNothing) {

@@ -38,6 +38,11 @@ struct ConsentCase {
     bool shown;
 };
 
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const ConsentCase& c, std::ostream* out) {
+    *out << "language " << c.language << ", agreed " << c.agreed;
+}
+
 class ConsentViewTest : public CoreFixture, public ::testing::WithParamInterface<ConsentCase> {};
 
 TEST_P(ConsentViewTest, KoreanPlayersSeeTheConsentAtEveryStartUntilTheyAgree) {
@@ -69,6 +74,12 @@ struct RedirectCase {
     int space;      // where the player lives afterwards
     int lottery28After;
 };
+
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const RedirectCase& c, std::ostream* out) {
+    *out << (c.own46 ? "item 46" : "no 46") << (c.own57 ? ", item 57" : ", no 57") << ", lottery "
+         << c.lottery28;
+}
 
 class RedirectTest : public CoreFixture, public ::testing::WithParamInterface<RedirectCase> {};
 
@@ -137,6 +148,11 @@ struct SoundCase {
     bool musicMuted;
     bool effectsMuted;
 };
+
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const SoundCase& c, std::ostream* out) {
+    *out << "bgm " << c.bgm << ", sfx " << c.sfx;
+}
 
 class SoundStartTest : public CoreFixture, public ::testing::WithParamInterface<SoundCase> {};
 

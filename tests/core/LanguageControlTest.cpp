@@ -94,6 +94,11 @@ struct ChoiceCase {
     int flushes;
 };
 
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+    *out << (c.deviceLanguage ? c.deviceLanguage : "no device language") << " -> " << c.expected;
+}
+
 class LanguageChoiceTest : public LanguageControlTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(LanguageChoiceTest, StoredChoiceElseDeviceLanguageElseEnglish) {
@@ -158,6 +163,11 @@ struct FontCase {
     float sizeAfter;
     float maxAfter;
 };
+
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const FontCase& c, std::ostream* out) {
+    *out << "language " << c.language << ", font " << c.fontBefore;
+}
 
 class FontRuleTest : public LanguageControlTest, public ::testing::WithParamInterface<FontCase> {};
 

@@ -210,6 +210,11 @@ struct ScreenCase {
     float inset;
 };
 
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CanvasXTest : public ShellFixture, public ::testing::WithParamInterface<ScreenCase> {
   protected:
     CanvasXTest() : ShellFixture(GetParam().output) {

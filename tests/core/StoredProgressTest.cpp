@@ -20,6 +20,11 @@ struct ItemCase {
     bool owned;
 };
 
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const ItemCase& c, std::ostream* out) {
+    *out << "stored " << c.stored;
+}
+
 class ItemFlagTest : public StoredProgressTest, public ::testing::WithParamInterface<ItemCase> {};
 
 TEST_P(ItemFlagTest, OwnedOnlyWhenTheStoredFlagIsOne) {
@@ -89,6 +94,11 @@ struct FlagCase {
     std::function<void(GameManager&, bool)> save;
 };
 
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const FlagCase& c, std::ostream* out) {
+    *out << c.key;
+}
+
 class SettingFlagTest : public StoredProgressTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(SettingFlagTest, ReadsOnlyOneAsOnAndSavesAtOnce) {
@@ -124,6 +134,11 @@ struct WriteCase {
     std::function<void(GameManager&)> write;
     bool immediate;
 };
+
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WriteSaveTest : public StoredProgressTest, public ::testing::WithParamInterface<WriteCase> {};
 

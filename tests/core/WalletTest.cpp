@@ -21,6 +21,11 @@ struct PaymentCase {
     double left;
 };
 
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const PaymentCase& c, std::ostream* out) {
+    *out << "pay " << c.payment << " of " << c.balance;
+}
+
 class MoneyPaymentTest : public CoreFixture, public ::testing::WithParamInterface<PaymentCase> {};
 
 TEST_P(MoneyPaymentTest, PaysOnlyWhatTheBalanceCovers) {
@@ -50,6 +55,11 @@ struct GemCase {
     bool paid;
     int left;
 };
+
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const GemCase& c, std::ostream* out) {
+    *out << "pay " << c.payment << " of " << c.balance;
+}
 
 class GemPaymentTest : public CoreFixture, public ::testing::WithParamInterface<GemCase> {};
 

@@ -81,6 +81,12 @@ struct AutoSizeCase {
     float expected;
 };
 
+// Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
+void PrintTo(const AutoSizeCase& c, std::ostream* out) {
+    *out << c.box.x << "x" << c.box.y << (c.wrap ? " wrapped" : "") << " at scale " << c.pixelScale << " -> "
+         << c.expected;
+}
+
 class TextAutoSize : public ::testing::TestWithParam<AutoSizeCase> {};
 
 // Ten characters are 5 em wide and one em high with the recording renderer's measure.
