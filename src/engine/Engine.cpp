@@ -76,28 +76,42 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int index, bool allowActivatio
 }
 
 void Engine::StepAsyncLoads() {
+    constexpr float kParsed = 0.45f;
+    constexpr float kLoaded = 0.9f;
+    constexpr int kPictureFrames = 6;
     for (auto& load : asyncLoads_) {
         if (load->done_) continue;
         const SceneDefinition* def = Definition(load->index_);
         switch (load->step_) {
             case 0:  // read and parse the scene's data
                 if (def->prepare) def->prepare();
-                load->progress_ = 0.45f;
+                load->progress_ = kParsed;
                 load->step_ = 1;
                 break;
-            case 1:  // build its tree, not yet awake
+            case 1:  // build its tree, not yet awake, and have its pictures decoded meanwhile
                 load->built_ = std::make_unique<Scene>(*this, def->index, def->name);
                 try {
                     if (def->build) def->build(*load->built_);
                 } catch (const std::exception& ex) {
                     LogError("scene '", def->name, "' failed to build: ", ex.what());
                 }
-                load->progress_ = 0.9f;
-                load->step_ = 2;
+                load->preloads_ = load->built_->PreloadPictures(*renderer_);
+                load->step_ = load->preloads_ > 0 ? 2 : 3;
+                load->progress_ = load->preloads_ > 0 ? kParsed : kLoaded;
                 break;
+            case 2: {  // waits for its pictures
+                // Always the same number of frames, each waiting for its share if the workers are behind, so
+                // that runs stepped at fixed times play the same on any machine.
+                int frame = ++load->pictureFrames_;
+                renderer_->AwaitPreloads(load->preloads_ * (kPictureFrames - frame) / kPictureFrames);
+                renderer_->PendingPreloads();  // takes in what is finished
+                load->progress_ = kParsed + (kLoaded - kParsed) * static_cast<float>(frame) / kPictureFrames;
+                if (frame == kPictureFrames) load->step_ = 3;
+                break;
+            }
             default:  // waits for activation
                 if (load->allowActivation_ && pendingLoad_ < 0) {
-                    load->step_ = 3;
+                    load->step_ = 4;
                     load->progress_ = 1.0f;
                     load->done_ = true;
                     readyScene_ = std::move(load->built_);
@@ -137,6 +151,9 @@ void Engine::Activate(int index, std::unique_ptr<Scene> prebuilt) {
     active_ = std::move(scene);
     active_->onComponentDestroyed = [this](const Component* c) { events_->Forget(c); };
     active_->WakeAll();
+    // Decoded side by side while the first frame draws them one after the other (a background load has
+    // asked for them already).
+    active_->PreloadPictures(*renderer_);
     if (onSceneActivated) onSceneActivated(*active_);
 }
 

@@ -41,8 +41,9 @@ struct SceneDefinition {
     std::function<void()> prepare;
 };
 
-// A scene being loaded in the background. Progress runs to 0.9 while loading; with activation held back the
-// load waits there until AllowActivation, as the loading bar expects.
+// A scene being loaded in the background: its data is read, its tree built, then the pictures its first
+// frame shows are decoded ahead by the renderer. Progress runs to 0.9 while loading; with activation held
+// back the load waits there until AllowActivation, as the loading bar expects.
 class SceneLoad {
 public:
     float Progress() const { return progress_; }
@@ -57,6 +58,8 @@ private:
     float progress_ = 0.0f;
     bool allowActivation_ = true;
     bool done_ = false;
+    int preloads_ = 0;       // pictures the renderer took on to decode ahead
+    int pictureFrames_ = 0;  // frames spent waiting for them
     std::unique_ptr<Scene> built_;
 };
 

@@ -85,6 +85,16 @@ void Image::Draw(DrawContext& context, const RectF& rect, float alpha) {
     context.renderer.DrawTexture(*texture_, fill < 1.0f ? &src : nullptr, dst, tint, node().rotation);
 }
 
+bool Image::Preload(DrawContext& context, const RectF& rect, float alpha) {
+    // What Draw would skip, or has loaded already, needs nothing.
+    if (picture_.empty() || missing_ || texture_) return false;
+    if (color.a * alpha <= 0.0f || fillAmount <= 0.0f) return false;
+    RectF dst = context.ToPixels(rect);
+    if (dst.w <= 0.0f || dst.h <= 0.0f) return false;
+    auto file = scene().engine().resources().PictureFile(picture_);
+    return file && context.renderer.PreloadPicture(*file, {dst.w, dst.h});
+}
+
 void Image::Configure(ComponentConfig& config) {
     Graphic::Configure(config);
     std::string picture = picture_;

@@ -2,7 +2,7 @@
 // A picture stretched over its node's rectangle, tinted by its colour; without a picture, a flat rectangle of
 // its colour. `fillAmount` below 1 draws only the left part (progress bars). The picture is rasterised at the
 // size it is drawn at, and again only when drawn more than a quarter larger; a missing picture draws nothing
-// (logged once per picture).
+// (logged once per picture). A scene being loaded preloads its pictures at the sizes its first frame draws.
 // Layout fields: "picture" (resource path), "preserveAspect", "fill" (fillAmount), "color", "raycast".
 #include <memory>
 #include <string>
@@ -25,6 +25,9 @@ public:
     float fillAmount = 1.0f;
 
     void Draw(DrawContext& context, const RectF& rect, float alpha) override;
+    // Asks the renderer to decode ahead the picture that Draw would load for the same rectangle; true when
+    // the renderer took it on.
+    bool Preload(DrawContext& context, const RectF& rect, float alpha);
     void Configure(ComponentConfig& config) override;
 
 private:

@@ -42,6 +42,18 @@ public:
     // Loads a picture file (SVG or PNG) once; nullptr when it cannot be read. `targetSize` is the pixel size the
     // picture will mostly be drawn at, so that vector art is rasterised sharp.
     virtual std::shared_ptr<Texture> LoadPicture(const std::string& filePath, Vec2 targetSize) = 0;
+    // Starts decoding a picture in the background, so that a LoadPicture of the same file and size later
+    // finds it ready (the next scene's pictures, while the loading screen shows). False when there is nothing
+    // to decode: the picture is loaded already, or the renderer decodes nothing.
+    virtual bool PreloadPicture(const std::string& filePath, Vec2 targetSize) {
+        (void)filePath;
+        (void)targetSize;
+        return false;
+    }
+    // Preloads not finished yet. Called on the main thread, which meanwhile takes in the finished ones.
+    virtual int PendingPreloads() { return 0; }
+    // Blocks until at most `pending` preloads are unfinished, lending the main thread to the work meanwhile.
+    virtual void AwaitPreloads(int pending) { (void)pending; }
     // Renders a text once, wrapped at maxWidth pixels (0: one line), for the caller to cache until it changes.
     virtual std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style, float maxWidth) = 0;
     // Size the text would take, without rendering it.

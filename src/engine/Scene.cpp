@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/Renderer.h"
 #include "engine/Widget.h"
 
@@ -190,6 +191,29 @@ void Scene::DrawNode(Node& node, Renderer& renderer) {
     }
     for (size_t i = 0; i < node.children_.size(); ++i) DrawNode(*node.children_[i], renderer);
     if (node.clipChildren) renderer.SetClip(nullptr);
+}
+
+int Scene::PreloadPictures(Renderer& renderer) {
+    // A scene still loading has not been laid out; lay it out now and again when it draws.
+    InvalidateLayout();
+    EnsureLayout();
+    int asked = PreloadNode(*world_, renderer) + PreloadNode(*canvas_, renderer);
+    InvalidateLayout();
+    return asked;
+}
+
+// Follows DrawNode: the nodes it draws, with their rectangles. Components need not be awake yet.
+int Scene::PreloadNode(Node& node, Renderer& renderer) {
+    if (!node.active_ || node.worldAlpha_ <= 0.0f) return 0;
+    DrawContext ctx{renderer, engine_->PixelsPerCanvasUnit(), {0, 0}};
+    RectF rect = CanvasRect(node);
+    int asked = 0;
+    for (auto& c : node.components_) {
+        if (auto* image = dynamic_cast<Image*>(c.get()); image && !c->destroyed_)
+            asked += image->Preload(ctx, rect, node.worldAlpha_) ? 1 : 0;
+    }
+    for (size_t i = 0; i < node.children_.size(); ++i) asked += PreloadNode(*node.children_[i], renderer);
+    return asked;
 }
 
 Node* Scene::HitTest(Vec2 canvasPoint) {

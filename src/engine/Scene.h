@@ -77,6 +77,9 @@ public:
     void EnsureLayout();
     void InvalidateLayout() { layoutFrame_ = -1; }
     void Draw(Renderer& renderer);
+    // Asks the renderer to decode ahead the pictures that the next Draw shows, at the sizes it shows them;
+    // how many it took on.
+    int PreloadPictures(Renderer& renderer);
     // Topmost node under a canvas point that takes pointer input, or nullptr.
     Node* HitTest(Vec2 canvasPoint);
     // Rectangle of a node on the canvas (world actors through the camera).
@@ -99,6 +102,7 @@ private:
     void DestroyComponents(Node& node);
     void CollectIn(Node& node);
     void DrawNode(Node& node, Renderer& renderer);
+    int PreloadNode(Node& node, Renderer& renderer);
     Node* HitNode(Node& node, Vec2 point, const RectF* clip);
 
     Engine* engine_;

@@ -1,6 +1,7 @@
 #pragma once
 // A renderer that remembers what widgets asked of it, with a text measure simple enough to reason about in
 // tests: every character is half an em wide, a line is one em high, and wrapping breaks anywhere.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -45,6 +46,12 @@ public:
     std::vector<Loaded> loaded;
     std::vector<TextStyle> rendered;  // one per RenderText
     int measures = 0;
+    // With takesPreloads, every picture asked for ahead is taken on and stays pending until AwaitPreloads
+    // lets it finish.
+    bool takesPreloads = false;
+    std::vector<Loaded> preloaded;
+    std::vector<int> awaited;  // what each AwaitPreloads allowed to stay pending
+    int pending = 0;
 
     Vec2 OutputSize() const override { return output; }
     void Resize(int width, int height) override { output = {float(width), float(height)}; }
@@ -52,6 +59,17 @@ public:
     std::shared_ptr<Texture> LoadPicture(const std::string& filePath, Vec2 targetSize) override {
         loaded.push_back({filePath, targetSize});
         return std::make_shared<FixedTexture>(pictureSize);
+    }
+    bool PreloadPicture(const std::string& filePath, Vec2 targetSize) override {
+        if (!takesPreloads) return false;
+        preloaded.push_back({filePath, targetSize});
+        ++pending;
+        return true;
+    }
+    int PendingPreloads() override { return pending; }
+    void AwaitPreloads(int atMost) override {
+        awaited.push_back(atMost);
+        pending = std::min(pending, atMost);
     }
     std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
                                         float maxWidth) override {

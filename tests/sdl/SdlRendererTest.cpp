@@ -209,5 +209,47 @@ TEST_F(SdlRendererTest, TexturesMayOutliveTheRenderer) {
     text.reset();
 }
 
+// However the first frame finds a preload (finished, under way or not yet started), the picture is read once.
+TEST_F(SdlRendererTest, APreloadedPictureIsDecodedOnceWheneverItIsDrawn) {
+    struct Case {
+        const char* name;
+        bool awaited;
+    };
+    for (const Case c : {Case{"finished", true}, Case{"asked for at once", false}}) {
+        SCOPED_TRACE(c.name);
+        auto path = (dir_ / (std::string(c.awaited ? "awaited" : "at_once") + ".svg")).string();
+        std::ofstream(path)
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10'>"
+               "<rect width='20' height='10' fill='#00ff00'/></svg>";
+        int before = renderer_->PictureDecodeCount();
+        EXPECT_TRUE(renderer_->PreloadPicture(path, {40, 20}));
+        if (c.awaited) {
+            renderer_->AwaitPreloads(0);
+            EXPECT_EQ(renderer_->PendingPreloads(), 0);
+        }
+        auto picture = renderer_->LoadPicture(path, {40, 20});
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Size(), (Vec2{40, 20}));
+        EXPECT_FALSE(renderer_->PreloadPicture(path, {40, 20})) << "loaded already";
+        EXPECT_EQ(renderer_->LoadPicture(path, {40, 20}), picture);
+        EXPECT_EQ(renderer_->PictureDecodeCount() - before, 1);
+
+        renderer_->BeginFrame(kClear);
+        renderer_->DrawTexture(*picture, nullptr, {0, 0, 40, 20}, kWhite);
+        renderer_->EndFrame();
+        auto shot = Screenshot();
+        ASSERT_NE(shot, nullptr);
+        EXPECT_TRUE(Near(PixelAt(shot.get(), 30, 10), {0, 255, 0, 255})) << PixelAt(shot.get(), 30, 10);
+    }
+    // A preload of a file that is not there, or holds nothing, fails like a load, once.
+    auto empty = (dir_ / "empty.svg").string();
+    std::ofstream{empty};
+    for (const auto& path : {(dir_ / "missing.svg").string(), empty}) {
+        EXPECT_TRUE(renderer_->PreloadPicture(path, {10, 10})) << path;
+        EXPECT_EQ(renderer_->LoadPicture(path, {10, 10}), nullptr) << path;
+        EXPECT_FALSE(renderer_->PreloadPicture(path, {10, 10})) << path;
+    }
+}
+
 }  // namespace
 }  // namespace d2g

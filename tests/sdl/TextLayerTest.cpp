@@ -318,6 +318,34 @@ TEST_F(TextLayerTest, ColourAndBoldApply) {
     EXPECT_GT(layer_->Measure("Gold mine 금광", bold, 0).x, layer_->Measure("Gold mine 금광", Style(), 0).x);
 }
 
+// Each face is one font resized for every text: a text drawn after others of other sizes (and after the
+// faces were opened ahead) comes out as a fresh layer draws it.
+TEST_F(TextLayerTest, TextsAfterOtherSizesMatchAFreshLayer) {
+    const TextStyle styles[] = {Style("Korea", 30), Style("ENG", 23), Style("Bold", 41), Style("ETC", 17)};
+    const char* text = "Gold 금광 ไทย 123";
+    for (float size : {12.0f, 50.0f}) layer_->Render(text, Style("Korea", size), 0);
+    layer_->OpenFaces();
+    for (const TextStyle& style : styles) {
+        SCOPED_TRACE(style.font);
+        TextLayer fresh;
+        SurfacePtr expected = fresh.Render(text, style, 0);
+        SurfacePtr actual = layer_->Render(text, style, 0);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(actual, nullptr);
+        ASSERT_EQ(actual->w, expected->w);
+        ASSERT_EQ(actual->h, expected->h);
+        int differing = 0;
+        for (int y = 0; y < actual->h; ++y) {
+            for (int x = 0; x < actual->w; ++x) {
+                auto a = PixelAt(actual.get(), x, y);
+                auto e = PixelAt(expected.get(), x, y);
+                differing += a.r != e.r || a.g != e.g || a.b != e.b || a.a != e.a;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(TextLayerWithoutFonts, DrawsNothingAndSurvives) {
     auto empty = test::ScratchDir() / "no_fonts";
     std::filesystem::create_directories(empty);

@@ -4,8 +4,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <thread>
 
 #include "platform/Log.h"
 
@@ -16,11 +16,10 @@ Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-bool EndsWithSvg(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".svg";
+// Leaves a core for the main thread; a handful is plenty for one scene's pictures.
+int PictureWorkers() {
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, 4);
 }
 
 }  // namespace
@@ -47,7 +46,8 @@ SdlRenderer::SdlRenderer(std::unique_ptr<SdlVideo> video, const std::vector<std:
     : video_(std::move(video)),
       renderer_(video_->Renderer()),
       alive_(std::make_shared<bool>(true)),
-      text_(fontDirs) {
+      text_(fontDirs),
+      decoder_(PictureWorkers()) {
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
         LogWarning("pictures: no PNG support: ", IMG_GetError());
     }
@@ -108,29 +108,40 @@ std::shared_ptr<Texture> SdlRenderer::MakeTexture(SDL_Surface* surface) {
 }
 
 std::shared_ptr<Texture> SdlRenderer::LoadPicture(const std::string& filePath, Vec2 targetSize) {
-    const bool svg = EndsWithSvg(filePath);
-    int width = svg ? std::max(0, static_cast<int>(std::lround(targetSize.x))) : 0;
-    int height = svg ? std::max(0, static_cast<int>(std::lround(targetSize.y))) : 0;
-    auto key = std::make_tuple(filePath, width, height);
+    PictureKey key = MakePictureKey(filePath, targetSize);
     if (auto found = pictures_.find(key); found != pictures_.end()) return found->second;
+    DecodedPicture decoded = decoder_.Take(key);
+    return KeepPicture(std::move(key), std::move(decoded));
+}
 
-    SDL_Surface* surface = nullptr;
-    if (SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb")) {
-        if (svg) {
-            // Vector art is rasterised at the size it will be drawn at, keeping its aspect ratio.
-            surface =
-                width > 0 || height > 0 ? IMG_LoadSizedSVG_RW(file, width, height) : IMG_LoadSVG_RW(file);
-            SDL_RWclose(file);
-        } else {
-            surface = IMG_Load_RW(file, 1);
-        }
+bool SdlRenderer::PreloadPicture(const std::string& filePath, Vec2 targetSize) {
+    PictureKey key = MakePictureKey(filePath, targetSize);
+    if (pictures_.contains(key)) return false;
+    decoder_.Queue(std::move(key));
+    return true;
+}
+
+int SdlRenderer::PendingPreloads() {
+    // Textures of the finished ones now, so that the first frame only draws.
+    for (auto& [key, decoded] : decoder_.TakeFinished()) KeepPicture(std::move(key), std::move(decoded));
+    return decoder_.Pending();
+}
+
+void SdlRenderer::AwaitPreloads(int pending) {
+    // The workers are busy with the pictures meanwhile.
+    if (!facesOpened_) {
+        text_.OpenFaces();
+        facesOpened_ = true;
     }
+    decoder_.AwaitPending(pending);
+}
+
+std::shared_ptr<Texture> SdlRenderer::KeepPicture(PictureKey key, DecodedPicture decoded) {
     std::shared_ptr<Texture> texture;
-    if (surface) {
-        texture = MakeTexture(surface);
-        SDL_FreeSurface(surface);
+    if (decoded.surface) {
+        texture = MakeTexture(decoded.surface.get());
     } else {
-        LogWarning("cannot load picture ", filePath, ": ", IMG_GetError());
+        LogWarning("cannot load picture ", key.file, ": ", decoded.error);
     }
     // A failure is remembered too, so that a missing picture is reported once.
     pictures_.emplace(std::move(key), texture);

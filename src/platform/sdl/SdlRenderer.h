@@ -1,16 +1,17 @@
 #pragma once
-// The Renderer on SDL_Renderer: pictures through SDL_image (SVG rasterised at the size they are drawn at),
-// texts through the TextLayer, tinted and rotated copies, alpha-blended rectangles, clipping and PNG
-// screenshots. In a window with an accelerated renderer each frame is drawn into a texture first and then
-// shown, so that a screenshot always finds the last finished frame; the software renderer keeps it anyway.
+// The Renderer on SDL_Renderer: pictures through SDL_image (SVG rasterised at the size they are drawn at,
+// preloaded ones on worker threads, see PictureDecoder), texts through the TextLayer, tinted and rotated
+// copies, alpha-blended rectangles, clipping and PNG screenshots. In a window with an accelerated renderer
+// each frame is drawn into a texture first and then shown, so that a screenshot always finds the last
+// finished frame; the software renderer keeps it anyway.
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "platform/sdl/PictureDecoder.h"
 #include "platform/sdl/SdlVideo.h"
 #include "platform/sdl/TextLayer.h"
 
@@ -34,6 +35,11 @@ class SdlRenderer final : public Renderer {
     void Resize(int width, int height) override;
 
     std::shared_ptr<Texture> LoadPicture(const std::string& filePath, Vec2 targetSize) override;
+    bool PreloadPicture(const std::string& filePath, Vec2 targetSize) override;
+    int PendingPreloads() override;
+    void AwaitPreloads(int pending) override;
+    // Pictures read from their files so far, on this thread or the workers.
+    int PictureDecodeCount() const { return decoder_.DecodeCount(); }
     // Never nullptr: an empty text (or one without fonts) is a texture of size 0 that draws nothing.
     std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
                                         float maxWidth) override;
@@ -50,6 +56,7 @@ class SdlRenderer final : public Renderer {
 
   private:
     std::shared_ptr<Texture> MakeTexture(SDL_Surface* surface);
+    std::shared_ptr<Texture> KeepPicture(PictureKey key, DecodedPicture decoded);
     void PrepareFrameTexture();
 
     std::unique_ptr<SdlVideo> video_;
@@ -58,9 +65,11 @@ class SdlRenderer final : public Renderer {
     std::shared_ptr<bool> alive_;
     TextLayer text_;
     bool useFrameTexture_ = false;
+    bool facesOpened_ = false;
     SDL_Texture* frame_ = nullptr;
-    // (path, width, height) → picture; width and height are 0 for pictures that have one size only.
-    std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture>> pictures_;
+    std::map<PictureKey, std::shared_ptr<Texture>> pictures_;
+    // Last, so that its workers stop before anything else goes.
+    PictureDecoder decoder_;
 };
 
 }  // namespace d2g

@@ -206,8 +206,8 @@ TextLayer::TextLayer(const std::vector<std::filesystem::path>& fontDirs) {
 }
 
 TextLayer::~TextLayer() {
-    for (auto& [key, font] : fonts_) {
-        if (font) TTF_CloseFont(font);
+    for (auto& [face, open] : fonts_) {
+        if (open.font) TTF_CloseFont(open.font);
     }
     if (ttfStarted_) TTF_Quit();
 }
@@ -239,9 +239,19 @@ int TextLayer::AddFace(FaceKind kind, bool bold, CjkRegion region) {
 }
 
 TTF_Font* TextLayer::OpenFont(int face, int pixelSize) {
-    std::uint64_t key = static_cast<std::uint64_t>(face) << 32 | static_cast<std::uint32_t>(pixelSize);
-    auto found = fonts_.find(key);
-    if (found != fonts_.end()) return found->second;
+    // One font per face, sized for each text: opening a face costs far more than sizing it (milliseconds for
+    // the CJK collection, at every size a screen uses), and the glyphs come out the same.
+    if (auto found = fonts_.find(face); found != fonts_.end()) {
+        OpenFace& open = found->second;
+        if (open.font && open.pixelSize != pixelSize) {
+            if (TTF_SetFontSize(open.font, pixelSize) == 0) {
+                open.pixelSize = pixelSize;
+            } else {
+                LogWarning("text: cannot size ", faces_[face].path, " to ", pixelSize, ": ", TTF_GetError());
+            }
+        }
+        return open.font;
+    }
     const Face& chosen = faces_[face];
     // At the default 72 dpi a point is a pixel.
     TTF_Font* font = TTF_OpenFontIndex(chosen.path.c_str(), pixelSize, chosen.index);
@@ -253,7 +263,7 @@ TTF_Font* TextLayer::OpenFont(int face, int pixelSize) {
         }
         if (chosen.syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
-    fonts_.emplace(key, font);
+    fonts_.emplace(face, OpenFace{font, pixelSize});
     return font;
 }
 
@@ -480,6 +490,13 @@ Vec2 TextLayer::Measure(std::string_view utf8, const TextStyle& style, float max
     if (layout.width <= 0 || layout.height <= 0) return {};
     int extra = style.shadow ? kShadowOffset : 0;
     return {static_cast<float>(layout.width + extra), static_cast<float>(layout.height + extra)};
+}
+
+void TextLayer::OpenFaces() {
+    if (!HasFonts()) return;
+    for (const char* role : {"Korea", "ENG", "ENG_1", "ETC"}) {
+        for (bool bold : {false, true}) Chain(TextStyle{.font = role, .bold = bold}, 16);
+    }
 }
 
 std::size_t TextLayer::MissingGlyphCount(std::string_view utf8, const TextStyle& style) {

@@ -46,6 +46,9 @@ class TextLayer {
     SurfacePtr Render(std::string_view utf8, const TextStyle& style, float maxWidth);
     // The size Render's surface would have.
     Vec2 Measure(std::string_view utf8, const TextStyle& style, float maxWidth);
+    // Opens every face the font roles use, regular and bold, so that the first texts of a scene need not
+    // wait for them (the loading screen does it while pictures decode). Each face opens once in any case.
+    void OpenFaces();
     // Characters that no face of the style's chain has (they would draw as boxes).
     std::size_t MissingGlyphCount(std::string_view utf8, const TextStyle& style);
 
@@ -91,7 +94,8 @@ class TextLayer {
         int height = 0;
     };
 
-    // The faces of a role, regular or bold, opened at a pixel size; faces that fail to open are left out.
+    // The faces of a role, regular or bold, set to a pixel size until the next call; faces that fail to open
+    // are left out.
     std::vector<TTF_Font*> Chain(const TextStyle& style, int pixelSize, std::vector<int>* faces = nullptr);
     TTF_Font* OpenFont(int face, int pixelSize);
     int AddFace(FaceKind kind, bool bold, CjkRegion region);
@@ -109,7 +113,11 @@ class TextLayer {
     std::unordered_map<FaceKind, std::filesystem::path> boldFiles_;
     std::vector<Face> faces_;
     CjkRegion region_ = CjkRegion::Korean;
-    std::unordered_map<std::uint64_t, TTF_Font*> fonts_;  // (face, pixel size) → font; nullptr: failed
+    struct OpenFace {
+        TTF_Font* font = nullptr;  // nullptr: failed to open
+        int pixelSize = 0;         // as last set
+    };
+    std::unordered_map<int, OpenFace> fonts_;             // face → its one font
     std::string scratch_;                                 // a run's text, NUL-terminated for SDL_ttf
     bool ttfStarted_ = false;
 };
