@@ -65,7 +65,7 @@ namespace d2g {
 class Node;
 
 class Animator : public Component {
-public:
+  public:
     Animator();
     ~Animator() override;
 
@@ -110,7 +110,7 @@ public:
     void Update() override;
     void Configure(ComponentConfig& config) override;
 
-private:
+  private:
     struct Controller;
     struct Param {
         std::string name;

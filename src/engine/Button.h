@@ -17,7 +17,7 @@ namespace d2g {
 class Graphic;
 
 class Button : public Component, public PointerHandler {
-public:
+  public:
     static constexpr float kPressedShade = 0.85f;  // colour multiplier while held
     static constexpr float kDisabledAlpha = 0.3f;  // alpha multiplier while not interactable
 
@@ -40,7 +40,7 @@ public:
     // The graphic whose colour shows the pressed and disabled states; the node's own graphic by default.
     Graphic* targetGraphic = nullptr;
 
-private:
+  private:
     // Shows the current state on the target graphic, taking a colour set by game code as the new base.
     void ApplyState();
 

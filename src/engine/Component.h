@@ -17,7 +17,7 @@ class Scene;
 class ComponentConfig;
 
 class Component {
-public:
+  public:
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -36,7 +36,8 @@ public:
     // Reads the component's scene values and references from layout data; called before Wake.
     virtual void Configure(ComponentConfig& config) { (void)config; }
 
-    // Timed routines owned by this component. A name given again stops the running routine of that name first.
+    // Timed routines owned by this component. A name given again stops the running routine of that name
+    // first.
     void StartRoutine(std::string_view name, Routine routine);
     void StartRoutine(Routine routine) { StartRoutine({}, std::move(routine)); }
     void StopRoutine(std::string_view name);
@@ -45,10 +46,10 @@ public:
 
     bool Started() const { return started_; }
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class Node;
     friend class Scene;
     Node* node_ = nullptr;

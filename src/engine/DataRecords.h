@@ -1,19 +1,19 @@
 #pragma once
-// Catalogue files: a JSON list of records, read field by field. Every problem is a DataError whose message names
-// the file, the record and the field, so a bad catalogue is found when it loads, never as a crash in play.
+// Catalogue files: a JSON list of records, read field by field. Every problem is a DataError whose message
+// names the file, the record and the field, so a bad catalogue is found when it loads, never as a crash in
+// play.
 //
 //   auto lotteries = LoadRecords<LotteryInfo>(resources, "catalogues/lotteries.json",
 //       [](const RecordReader& r) { LotteryInfo l; l._Int_Index = r.Int("_Int_Index"); …; return l; });
 //
 // The file is either a list of objects or {"records": [ … ]}.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace d2g {
 
@@ -24,7 +24,7 @@ struct DataError : std::runtime_error {
 };
 
 class RecordReader {
-public:
+  public:
     RecordReader(const nlohmann::json& record, std::string file, int index);
 
     int Index() const { return index_; }
@@ -49,15 +49,15 @@ public:
     // For checks of the caller's own (invariants across fields): throws with the record and field named.
     [[noreturn]] void Fail(std::string_view field, std::string_view problem) const;
 
-private:
+  private:
     const nlohmann::json& Field(const char* field) const;
     const nlohmann::json& record_;
     std::string file_;
     int index_;
 };
 
-// Reads every record of a catalogue file with `parse`. Throws DataError for an unreadable file, a file that is
-// not a list of objects, or any record that `parse` refuses.
+// Reads every record of a catalogue file with `parse`. Throws DataError for an unreadable file, a file that
+// is not a list of objects, or any record that `parse` refuses.
 template <typename T>
 std::vector<T> LoadRecords(const Resources& resources, const std::string& file,
                            const std::function<T(const RecordReader&)>& parse);

@@ -9,7 +9,10 @@
 namespace d2g {
 
 Engine::Engine(Platform& platform, Renderer& renderer, Resources& resources)
-    : platform_(&platform), renderer_(&renderer), resources_(&resources), events_(std::make_unique<EventSystem>()) {}
+    : platform_(&platform),
+      renderer_(&renderer),
+      resources_(&resources),
+      events_(std::make_unique<EventSystem>()) {}
 
 Engine::~Engine() {
     if (active_) active_->DestroyAll();
@@ -29,7 +32,9 @@ const SceneDefinition* Engine::Definition(int index) const {
     return nullptr;
 }
 
-bool Engine::HasScene(int index) const { return Definition(index) != nullptr; }
+bool Engine::HasScene(int index) const {
+    return Definition(index) != nullptr;
+}
 
 int Engine::SceneIndexOf(std::string_view name) const {
     for (auto& d : definitions_)

@@ -1,11 +1,11 @@
 #pragma once
 // The frame loop: game time with a time scale, fixed physics steps, application pause and focus, pointer and
 // back-key input, and scenes by index and name (loaded at the end of the frame, or in the background with
-// progress). A scene change ends every component of the old scene; the new scene's components wake, then start
-// on its first frame.
+// progress). A scene change ends every component of the old scene; the new scene's components wake, then
+// start on its first frame.
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +23,8 @@ class Resources;
 class LayoutLoader;
 
 struct GameTime {
-    double time = 0.0;            // game seconds: scaled, still while paused
-    double deltaTime = 0.0;       // scaled seconds of the current frame
+    double time = 0.0;       // game seconds: scaled, still while paused
+    double deltaTime = 0.0;  // scaled seconds of the current frame
     double unscaledTime = 0.0;
     double unscaledDeltaTime = 0.0;
     double timeScale = 1.0;
@@ -45,13 +45,13 @@ struct SceneDefinition {
 // frame shows are decoded ahead by the renderer. Progress runs to 0.9 while loading; with activation held
 // back the load waits there until AllowActivation, as the loading bar expects.
 class SceneLoad {
-public:
+  public:
     float Progress() const { return progress_; }
     bool IsDone() const { return done_; }
     void AllowActivation(bool allow = true) { allowActivation_ = allow; }
     int SceneIndex() const { return index_; }
 
-private:
+  private:
     friend class Engine;
     int index_ = 0;
     int step_ = 0;
@@ -64,7 +64,7 @@ private:
 };
 
 class Engine {
-public:
+  public:
     Engine(Platform& platform, Renderer& renderer, Resources& resources);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -93,8 +93,8 @@ public:
     std::function<void(Scene&)> onSceneActivated;
 
     // --- frames ---
-    // One frame of `deltaSeconds` real time with the platform's events of that frame. While paused, events are
-    // handled but no time passes and nothing updates.
+    // One frame of `deltaSeconds` real time with the platform's events of that frame. While paused, events
+    // are handled but no time passes and nothing updates.
     void Frame(double deltaSeconds, const PlatformEvents& events = {});
     // Draws the active scene; the canvas (720 wide for portrait) scales to the renderer's output.
     void Render(Color clear = {0.169f, 0.137f, 0.314f, 1.0f});
@@ -120,7 +120,7 @@ public:
     // Synthesised pointer input (the automation driver): press and release at a canvas point this frame.
     void QueuePointer(PointerEvent event) { queuedPointers_.push_back(event); }
 
-private:
+  private:
     void ApplyPendingLoad();
     void Activate(int index, std::unique_ptr<Scene> prebuilt);
     void StepAsyncLoads();

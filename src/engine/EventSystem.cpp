@@ -27,7 +27,9 @@ PointerHandler* FindUp(Node* node, Node** owner, Pred pred) {
     return nullptr;
 }
 
-const Component* AsComponent(PointerHandler* h) { return dynamic_cast<const Component*>(h); }
+const Component* AsComponent(PointerHandler* h) {
+    return dynamic_cast<const Component*>(h);
+}
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // Routes pointer input to the scene: a press goes to the first pointer handler from the node under it upward;
-// a release over the same node is a click; moving far enough hands the pointer to the first handler upward that
-// wants drags (a scroll view), which cancels the press.
+// a release over the same node is a click; moving far enough hands the pointer to the first handler upward
+// that wants drags (a scroll view), which cancels the press.
 #include "engine/Geometry.h"
 #include "engine/Input.h"
 
@@ -13,7 +13,7 @@ class Scene;
 class PointerHandler;
 
 class EventSystem {
-public:
+  public:
     static constexpr float kDragThreshold = 12.0f;  // canvas units
 
     void Handle(Scene& scene, PointerPhase phase, Vec2 canvasPoint);
@@ -26,7 +26,7 @@ public:
     static PointerHandler* HandlerFor(Node* node, Node** owner = nullptr);
     static PointerHandler* DragHandlerFor(Node* node, Node** owner = nullptr);
 
-private:
+  private:
     Node* pressedNode_ = nullptr;
     PointerHandler* pressed_ = nullptr;
     const Component* pressedComponent_ = nullptr;

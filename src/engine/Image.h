@@ -14,7 +14,7 @@ namespace d2g {
 class Texture;
 
 class Image : public Graphic {
-public:
+  public:
     Image() = default;
     explicit Image(std::string picture, Color tint = {}) : picture_(std::move(picture)) { color = tint; }
 
@@ -30,7 +30,7 @@ public:
     bool Preload(DrawContext& context, const RectF& rect, float alpha);
     void Configure(ComponentConfig& config) override;
 
-private:
+  private:
     std::string picture_;
     std::shared_ptr<Texture> texture_;
     std::string loadedFile_;

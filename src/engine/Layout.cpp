@@ -39,12 +39,12 @@ std::array<float, 4> ReadQuad(const json& j, const std::string& where) {
 ComponentConfig::ComponentConfig(const json& data, Node& node, std::string where)
     : data_(data), node_(&node), where_(std::move(where)) {}
 
-#define D2G_GET_SCALAR(Type, check, what)                                                    \
-    void ComponentConfig::Get(const char* key, Type& out) const {                            \
-        if (!Has(key)) return;                                                               \
-        const json& v = data_.at(key);                                                       \
-        if (!(check)) throw LayoutError(Where(key) + ": expected " what);                    \
-        out = v.get<Type>();                                                                 \
+#define D2G_GET_SCALAR(Type, check, what)                                 \
+    void ComponentConfig::Get(const char* key, Type& out) const {         \
+        if (!Has(key)) return;                                            \
+        const json& v = data_.at(key);                                    \
+        if (!(check)) throw LayoutError(Where(key) + ": expected " what); \
+        out = v.get<Type>();                                              \
     }
 D2G_GET_SCALAR(int, v.is_number_integer(), "an integer")
 D2G_GET_SCALAR(float, v.is_number(), "a number")
@@ -66,8 +66,8 @@ void ComponentConfig::Get(const char* key, Vec2& out) const {
 }
 
 template <typename T, typename Check>
-static void GetList(const json& data, const char* key, std::vector<T>& out, const std::string& where, Check check,
-                    const char* what) {
+static void GetList(const json& data, const char* key, std::vector<T>& out, const std::string& where,
+                    Check check, const char* what) {
     if (!data.contains(key)) return;
     const json& v = data.at(key);
     if (!v.is_array()) throw LayoutError(where + ": expected a list of " + what);
@@ -80,16 +80,20 @@ static void GetList(const json& data, const char* key, std::vector<T>& out, cons
 }
 
 void ComponentConfig::Get(const char* key, std::vector<int>& out) const {
-    GetList(data_, key, out, Where(key), [](const json& e) { return e.is_number_integer(); }, "integers");
+    GetList(
+        data_, key, out, Where(key), [](const json& e) { return e.is_number_integer(); }, "integers");
 }
 void ComponentConfig::Get(const char* key, std::vector<float>& out) const {
-    GetList(data_, key, out, Where(key), [](const json& e) { return e.is_number(); }, "numbers");
+    GetList(
+        data_, key, out, Where(key), [](const json& e) { return e.is_number(); }, "numbers");
 }
 void ComponentConfig::Get(const char* key, std::vector<double>& out) const {
-    GetList(data_, key, out, Where(key), [](const json& e) { return e.is_number(); }, "numbers");
+    GetList(
+        data_, key, out, Where(key), [](const json& e) { return e.is_number(); }, "numbers");
 }
 void ComponentConfig::Get(const char* key, std::vector<std::string>& out) const {
-    GetList(data_, key, out, Where(key), [](const json& e) { return e.is_string(); }, "texts");
+    GetList(
+        data_, key, out, Where(key), [](const json& e) { return e.is_string(); }, "texts");
 }
 
 std::string ComponentConfig::StringField(const char* key) const {
@@ -208,7 +212,8 @@ Node& LayoutLoader::Instantiate(Node& parent, const std::string& file) {
     const json& data = Parse(file);
     std::vector<std::function<void(Scene&)>> deferred;
     const json* root = &data;
-    if (data.contains("nodes") && data["nodes"].is_array() && !data["nodes"].empty()) root = &data["nodes"][0];
+    if (data.contains("nodes") && data["nodes"].is_array() && !data["nodes"].empty())
+        root = &data["nodes"][0];
     size_t before = parent.Children().size();
     BuildNode(parent, *root, file, deferred);
     for (auto& wire : deferred) wire(parent.scene());

@@ -1,14 +1,15 @@
 #pragma once
-// Builds a scene's node tree from layout data, like a scene file of an editor: nodes with their rectangles and
-// components, components configured from their fields, references between components wired by node name after
-// every node exists.
+// Builds a scene's node tree from layout data, like a scene file of an editor: nodes with their rectangles
+// and components, components configured from their fields, references between components wired by node name
+// after every node exists.
 //
 // Layout file (JSON):
 //   { "camera": {"size": 100, "position": [0, 0]},
 //     "tuning": "scenes/space1.json",
 //     "canvas": [ <node>… ], "world": [ <node>… ] }
 // The tuning file holds the scene's values by component type, each named after its field
-// ({"GameManager": {"_Int_TaxRate": 33}}); they apply to every component of that type and win over the layout.
+// ({"GameManager": {"_Int_TaxRate": 33}}); they apply to every component of that type and win over the
+// layout.
 //   <node>: { "name": "T_Money", "active": true, "alpha": 1,
 //             "anchor": [minX, minY, maxX, maxY], "offset": [minX, minY, maxX, maxY],   (raw anchors)
 //             "fill": [left, top, right, bottom],                                     (stretch with insets)
@@ -20,11 +21,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/Geometry.h"
 #include "engine/Node.h"
@@ -41,7 +41,7 @@ struct LayoutError : std::runtime_error {
 
 // A component's fields as the layout gives them, plus the references to wire.
 class ComponentConfig {
-public:
+  public:
     ComponentConfig(const nlohmann::json& data, Node& node, std::string where);
 
     const nlohmann::json& Data() const { return data_; }
@@ -92,7 +92,7 @@ public:
     std::string Where(const char* key) const { return where_ + " field '" + key + "'"; }
     std::vector<std::function<void(Scene&)>> TakeDeferred() { return std::move(deferred_); }
 
-private:
+  private:
     std::string StringField(const char* key) const;
     void Defer(std::function<void(Scene&)> f) { deferred_.push_back(std::move(f)); }
     // The nearest node of that name or path: below the component's node first, then below each ancestor in
@@ -114,7 +114,7 @@ private:
 
 // Component types the layout can name.
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<Component&(Node&)>;
     template <typename T>
     void Register(const std::string& type) {
@@ -125,13 +125,13 @@ public:
     // The engine's own widgets: Image, Text, Button, Toggle, ScrollView, Slider, Animator.
     static void RegisterEngineTypes(ComponentRegistry& registry);
 
-private:
+  private:
     std::map<std::string, Factory> factories_;
 };
 
 // Reads layout files and builds them into scenes. Files are parsed once and kept.
 class LayoutLoader {
-public:
+  public:
     LayoutLoader(const Resources& resources, const ComponentRegistry& registry);
 
     // Parses the file (and the files it uses) so that a later Build is quick; false when it cannot be read.
@@ -141,7 +141,7 @@ public:
     // Builds one node tree (a prefab) under `parent` at run time; returns its root.
     Node& Instantiate(Node& parent, const std::string& file);
 
-private:
+  private:
     void BuildNode(Node& parent, const nlohmann::json& data, const std::string& file,
                    std::vector<std::function<void(Scene&)>>& deferred);
     const Resources& resources_;

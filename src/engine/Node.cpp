@@ -80,7 +80,9 @@ void Node::SetAsLastSibling() {
     if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
 }
 
-void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Node::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 void Node::Destroy() {
     pendingDestroy_ = true;
@@ -103,7 +105,8 @@ void Node::Attach(std::unique_ptr<Component> component) {
 
 void Node::LayoutWorld(Vec2 parentPosition, Vec2 parentScale, float parentAlpha) {
     worldAlpha_ = parentAlpha * alpha;
-    worldPosition_ = {parentPosition.x + position.x * parentScale.x, parentPosition.y + position.y * parentScale.y};
+    worldPosition_ = {parentPosition.x + position.x * parentScale.x,
+                      parentPosition.y + position.y * parentScale.y};
     worldScale_ = {parentScale.x * scale.x, parentScale.y * scale.y};
     for (auto& c : children_) c->LayoutWorld(worldPosition_, worldScale_, worldAlpha_);
 }

@@ -3,9 +3,9 @@
 // multiplies down the tree, its components and its children in sibling (draw) order.
 //
 // Layout follows anchors: the rectangle's corners sit at anchorMin/anchorMax (0..1 of the parent's rectangle,
-// y down) moved by offsetMin/offsetMax (canvas units), then by `position` and scaled about its centre by `scale`.
-// Nodes under the scene's world root are actors placed in world units (y up) around their parent's position;
-// the camera maps them to the canvas.
+// y down) moved by offsetMin/offsetMax (canvas units), then by `position` and scaled about its centre by
+// `scale`. Nodes under the scene's world root are actors placed in world units (y up) around their parent's
+// position; the camera maps them to the canvas.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +31,7 @@ struct RectLayout {
 };
 
 class Node {
-public:
+  public:
     Node(Scene& scene, std::string name);
     ~Node();
     Node(const Node&) = delete;
@@ -67,9 +67,9 @@ public:
     RectLayout layout;
     Vec2 position{0.0f, 0.0f};  // extra offset, canvas units (world units, y up, for actors)
     Vec2 scale{1.0f, 1.0f};
-    float rotation = 0.0f;       // degrees clockwise, drawn about the centre
-    float alpha = 1.0f;          // multiplies the alpha of this node and everything below it
-    bool clipChildren = false;   // children draw and take pointer input only inside this rectangle
+    float rotation = 0.0f;      // degrees clockwise, drawn about the centre
+    float alpha = 1.0f;         // multiplies the alpha of this node and everything below it
+    bool clipChildren = false;  // children draw and take pointer input only inside this rectangle
     // Size of a world actor in world units (world nodes use `position`, `scale` and `size`, not `layout`).
     Vec2 size{0.0f, 0.0f};
     // Rectangle on the canvas as of the last layout pass.
@@ -110,7 +110,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     void Attach(std::unique_ptr<Component> component);
     void LayoutWorld(Vec2 parentPosition, Vec2 parentScale, float parentAlpha);

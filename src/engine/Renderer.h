@@ -12,7 +12,7 @@ namespace d2g {
 
 // A picture or a rendered text living on the renderer's side. Shared so that widgets can cache it.
 class Texture {
-public:
+  public:
     virtual ~Texture() = default;
     virtual Vec2 Size() const = 0;  // pixels
 };
@@ -33,14 +33,17 @@ struct TextStyle {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     virtual Vec2 OutputSize() const = 0;
-    virtual void Resize(int width, int height) { (void)width; (void)height; }
+    virtual void Resize(int width, int height) {
+        (void)width;
+        (void)height;
+    }
 
-    // Loads a picture file (SVG or PNG) once; nullptr when it cannot be read. `targetSize` is the pixel size the
-    // picture will mostly be drawn at, so that vector art is rasterised sharp.
+    // Loads a picture file (SVG or PNG) once; nullptr when it cannot be read. `targetSize` is the pixel size
+    // the picture will mostly be drawn at, so that vector art is rasterised sharp.
     virtual std::shared_ptr<Texture> LoadPicture(const std::string& filePath, Vec2 targetSize) = 0;
     // Starts decoding a picture in the background, so that a LoadPicture of the same file and size later
     // finds it ready (the next scene's pictures, while the loading screen shows). False when there is nothing
@@ -54,13 +57,16 @@ public:
     virtual int PendingPreloads() { return 0; }
     // Blocks until at most `pending` preloads are unfinished, lending the main thread to the work meanwhile.
     virtual void AwaitPreloads(int pending) { (void)pending; }
-    // Renders a text once, wrapped at maxWidth pixels (0: one line), for the caller to cache until it changes.
-    virtual std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style, float maxWidth) = 0;
+    // Renders a text once, wrapped at maxWidth pixels (0: one line), for the caller to cache until it
+    // changes.
+    virtual std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
+                                                float maxWidth) = 0;
     // Size the text would take, without rendering it.
     virtual Vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) = 0;
 
     virtual void BeginFrame(Color clear) = 0;
-    // src in texture pixels (nullptr: whole texture); angle in degrees clockwise about the destination's centre.
+    // src in texture pixels (nullptr: whole texture); angle in degrees clockwise about the destination's
+    // centre.
     virtual void DrawTexture(const Texture& texture, const RectF* src, const RectF& dst, Color tint,
                              float angleDegrees = 0.0f) = 0;
     virtual void FillRect(const RectF& dst, Color color) = 0;

@@ -52,7 +52,8 @@ fs::path Resources::LocateDataDir(const char* argv0, const char* sourceDataDir) 
     std::error_code ec;
     if (argv0 && *argv0) {
         fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-        for (fs::path candidate : {exe.parent_path() / "data", exe.parent_path() / ".." / "share" / "dust2gold"}) {
+        for (fs::path candidate :
+             {exe.parent_path() / "data", exe.parent_path() / ".." / "share" / "dust2gold"}) {
             if (fs::is_directory(candidate / "layouts", ec)) return candidate;
         }
     }

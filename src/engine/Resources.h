@@ -12,7 +12,7 @@
 namespace d2g {
 
 class Resources {
-public:
+  public:
     explicit Resources(std::filesystem::path dataDir);
 
     const std::filesystem::path& DataDir() const { return dataDir_; }
@@ -28,7 +28,7 @@ public:
     // The data folder next to the executable, else the source tree's (development builds), else "data".
     static std::filesystem::path LocateDataDir(const char* argv0, const char* sourceDataDir);
 
-private:
+  private:
     std::filesystem::path dataDir_;
     mutable std::unordered_map<std::string, std::optional<std::string>> pictureFiles_;
 };

@@ -30,7 +30,7 @@ struct WaitUntil {
 };
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -108,7 +108,7 @@ public:
     bool Valid() const { return static_cast<bool>(handle_); }
     bool Done() const { return !handle_ || handle_.done(); }
 
-private:
+  private:
     friend class RoutineScheduler;
     explicit Routine(Handle h) : handle_(h) {}
     void Reset() {

@@ -26,7 +26,9 @@ std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
     return {};
 }
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopEverything();
+}
 
 void RoutineScheduler::Start(const void* owner, std::string_view name, Routine routine) {
     if (!routine.Valid()) return;
@@ -83,11 +85,16 @@ int RoutineScheduler::Count() const {
 
 bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
     switch (p.wait) {
-        case Routine::WaitKind::None: return true;
-        case Routine::WaitKind::Frame: return frame_ > p.waitFrame;
-        case Routine::WaitKind::Seconds: return frame_ > p.waitFrame && time_ >= p.resumeAt;
-        case Routine::WaitKind::Until: return frame_ > p.waitFrame && (!p.until || p.until());
-        case Routine::WaitKind::Child: return false;
+        case Routine::WaitKind::None:
+            return true;
+        case Routine::WaitKind::Frame:
+            return frame_ > p.waitFrame;
+        case Routine::WaitKind::Seconds:
+            return frame_ > p.waitFrame && time_ >= p.resumeAt;
+        case Routine::WaitKind::Until:
+            return frame_ > p.waitFrame && (!p.until || p.until());
+        case Routine::WaitKind::Child:
+            return false;
     }
     return false;
 }

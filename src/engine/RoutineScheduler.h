@@ -1,7 +1,7 @@
 #pragma once
 // Runs the routines of one scene: starts them (each runs to its first wait at once), resumes those whose wait
-// is over once per frame, and stops them by owner and name. Stopping a routine from inside itself is safe: its
-// frame is destroyed once it has suspended.
+// is over once per frame, and stops them by owner and name. Stopping a routine from inside itself is safe:
+// its frame is destroyed once it has suspended.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,13 +12,14 @@
 namespace d2g {
 
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler() = default;
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     ~RoutineScheduler();
 
-    // Starts a routine owned by `owner`. A non-empty name first stops the owner's running routine of that name.
+    // Starts a routine owned by `owner`. A non-empty name first stops the owner's running routine of that
+    // name.
     void Start(const void* owner, std::string_view name, Routine routine);
     void Stop(const void* owner, std::string_view name);
     void StopAll(const void* owner);
@@ -37,7 +38,7 @@ public:
         time_ = time;
     }
 
-private:
+  private:
     struct Entry {
         const void* owner = nullptr;
         std::string name;

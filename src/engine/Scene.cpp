@@ -35,11 +35,17 @@ Scene::~Scene() {
     root_.reset();
 }
 
-Platform& Scene::platform() const { return engine_->platform(); }
+Platform& Scene::platform() const {
+    return engine_->platform();
+}
 
-const GameTime& Scene::Time() const { return engine_->Time(); }
+const GameTime& Scene::Time() const {
+    return engine_->Time();
+}
 
-Vec2 Scene::CanvasSize() const { return engine_->CanvasSize(); }
+Vec2 Scene::CanvasSize() const {
+    return engine_->CanvasSize();
+}
 
 Node* Scene::FindNode(std::string_view nameOrPath) const {
     if (nameOrPath.empty()) return nullptr;
@@ -55,7 +61,9 @@ std::vector<Node*> Scene::FindAllNamed(std::string_view name) const {
     return out;
 }
 
-void Scene::NoteComponentAdded(Component* component) { unwoken_.push_back(component); }
+void Scene::NoteComponentAdded(Component* component) {
+    unwoken_.push_back(component);
+}
 
 void Scene::WakeAll() {
     woken_ = true;
@@ -106,7 +114,9 @@ void Scene::RunFrame() {
     routines_.Tick(engine_->Time().frameCount, engine_->Time().time);
 }
 
-void Scene::RunFixedStep() { UpdateNode(*root_, true); }
+void Scene::RunFixedStep() {
+    UpdateNode(*root_, true);
+}
 
 void Scene::DispatchPause(bool paused) {
     ForEachNode([&](Node& n) {
@@ -134,7 +144,9 @@ void Scene::DestroyComponents(Node& node) {
     for (auto& child : node.children_) DestroyComponents(*child);
 }
 
-void Scene::DestroyAll() { DestroyComponents(*root_); }
+void Scene::DestroyAll() {
+    DestroyComponents(*root_);
+}
 
 void Scene::CollectIn(Node& node) {
     for (auto& child : node.children_)

@@ -1,7 +1,8 @@
 #pragma once
-// One loaded scene: its node tree (a canvas for the interface and a world for actors), its camera, its routines
-// and its random generator. Components reach each other through Find<T>(), which finds the first component of a
-// type in this scene and remembers it: the single instances of a scene, never process-wide globals.
+// One loaded scene: its node tree (a canvas for the interface and a world for actors), its camera, its
+// routines and its random generator. Components reach each other through Find<T>(), which finds the first
+// component of a type in this scene and remembers it: the single instances of a scene, never process-wide
+// globals.
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ class Renderer;
 struct GameTime;
 
 class Scene {
-public:
+  public:
     Scene(Engine& engine, int index, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -38,7 +39,8 @@ public:
     RoutineScheduler& routines() { return routines_; }
     const GameTime& Time() const;
 
-    // The interface root (laid out over the whole canvas) and the world root (actors, drawn under the canvas).
+    // The interface root (laid out over the whole canvas) and the world root (actors, drawn under the
+    // canvas).
     Node& Canvas() { return *canvas_; }
     Node& World() { return *world_; }
     Vec2 CanvasSize() const;
@@ -66,8 +68,8 @@ public:
 
     // --- driven by the engine ---
     void WakeAll();
-    void WakeNew();  // wakes components added since the last call
-    void RunFrame();        // Start where due, then Update, then routines
+    void WakeNew();   // wakes components added since the last call
+    void RunFrame();  // Start where due, then Update, then routines
     void RunFixedStep();
     void DispatchPause(bool paused);
     void DispatchFocus(bool focused);
@@ -91,7 +93,7 @@ public:
     void NoteDestroyed() { anyDestroyed_ = true; }
     bool Woken() const { return woken_; }
 
-private:
+  private:
     template <typename F>
     static void Visit(Node& node, F& f) {
         f(node);

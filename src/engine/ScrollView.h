@@ -20,7 +20,7 @@ namespace d2g {
 class Node;
 
 class ScrollView : public Component, public PointerHandler {
-public:
+  public:
     static constexpr float kWheelStep = 60.0f;  // canvas units per wheel notch
 
     // The node moved by scrolling; a child of the scroll view's node, laid out from the viewport's top left.
@@ -70,7 +70,7 @@ public:
     void OnDragEnd(Vec2 canvasPoint) override;
     bool OnScroll(float amount) override;
 
-private:
+  private:
     // Moves to an offset (clamped), places the content and tells the listeners.
     void MoveTo(Vec2 offset);
     Vec2 Clamp(Vec2 offset) const;

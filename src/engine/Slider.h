@@ -16,7 +16,7 @@ class Image;
 class Node;
 
 class Slider : public Component, public PointerHandler {
-public:
+  public:
     float Value() const { return value_; }
     // Clamped to 0..1; the listeners hear of a change.
     void SetValue(float value);
@@ -36,7 +36,7 @@ public:
     void Wake() override;
     void Configure(ComponentConfig& config) override;
 
-private:
+  private:
     void Set(float value, bool notify);
     void ShowFill();
     void SetFromPoint(Vec2 canvasPoint);

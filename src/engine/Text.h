@@ -14,7 +14,7 @@
 namespace d2g {
 
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }
     explicit Text(std::string text) : Text() { text_ = std::move(text); }
 
@@ -41,7 +41,7 @@ public:
     // The size the text is drawn at for the given rectangle (automatic sizing applied), in canvas units.
     float EffectiveSize(Renderer& renderer, const RectF& rect, float pixelScale);
 
-private:
+  private:
     std::string text_;
     std::string font_ = "Korea";
     float fontSize_ = 26.0f;

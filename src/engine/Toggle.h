@@ -16,7 +16,7 @@ class Node;
 class ToggleGroup;
 
 class Toggle : public Component, public PointerHandler {
-public:
+  public:
     Toggle() = default;
     ~Toggle() override;
 
@@ -41,7 +41,7 @@ public:
     void OnPointerUp(Vec2 canvasPoint, bool click) override;
     void Configure(ComponentConfig& config) override;
 
-private:
+  private:
     friend class ToggleGroup;
     void Set(bool on, bool notify);
     void Notify();
@@ -56,7 +56,7 @@ private:
 // Keeps the toggles that name it exclusive. With allowSwitchOff false, tapping the toggle that is on leaves
 // it on, so a group of tabs always shows one; code may still turn it off.
 class ToggleGroup : public Component {
-public:
+  public:
     ToggleGroup() = default;
     ~ToggleGroup() override;
 
@@ -67,7 +67,7 @@ public:
 
     void Configure(ComponentConfig& config) override;
 
-private:
+  private:
     friend class Toggle;
     void Add(Toggle* toggle);
     void Remove(Toggle* toggle);

@@ -65,7 +65,7 @@ inline Color Lerp(const Color& a, const Color& b, float t) {
 
 template <typename T>
 class Tween {
-public:
+  public:
     Tween() = default;
     Tween(T from, T to, float duration, Ease ease = Ease::Linear)
         : from_(from), to_(to), duration_(duration), ease_(ease) {}
@@ -94,7 +94,7 @@ public:
     const T& To() const { return to_; }
     float Duration() const { return duration_; }
 
-private:
+  private:
     T from_{};
     T to_{};
     float duration_ = 0.0f;

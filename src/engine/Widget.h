@@ -20,7 +20,7 @@ struct DrawContext {
 
 // A component that draws something in its node's rectangle.
 class Graphic : public Component {
-public:
+  public:
     Color color{};
     // Whether it catches pointer presses (and so covers what lies under it).
     bool raycastTarget = true;
@@ -31,7 +31,7 @@ public:
 
 // Components that react to the pointer. A press goes to the first handler found from the hit node upward.
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     virtual bool Interactable() const { return true; }
     virtual void OnPointerDown(Vec2 canvasPoint) { (void)canvasPoint; }

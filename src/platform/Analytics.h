@@ -10,7 +10,7 @@ namespace d2g {
 using EventParams = std::vector<std::pair<std::string, std::string>>;
 
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
     virtual void LogEvent(std::string_view name, const EventParams& params = {}) = 0;
 };

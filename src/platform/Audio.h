@@ -15,7 +15,7 @@ struct SoundData {
 };
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     virtual bool Available() const = 0;
     // Registers a sound under a name; playing an unknown name does nothing.

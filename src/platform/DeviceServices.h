@@ -6,7 +6,7 @@
 namespace d2g {
 
 class DeviceServices {
-public:
+  public:
     virtual ~DeviceServices() = default;
     virtual std::string Version() const = 0;
     virtual std::string PackageId() const = 0;

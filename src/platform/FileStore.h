@@ -7,7 +7,7 @@
 namespace d2g {
 
 class FileStore {
-public:
+  public:
     virtual ~FileStore() = default;
     virtual bool Exists(std::string_view name) const = 0;
     virtual std::optional<std::string> ReadText(std::string_view name) const = 0;

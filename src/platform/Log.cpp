@@ -24,21 +24,28 @@ LogLevel& Threshold() {
 
 const char* Tag(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
 }  // namespace
 
-void SetLogLevel(LogLevel level) { Threshold() = level; }
+void SetLogLevel(LogLevel level) {
+    Threshold() = level;
+}
 
 void LogLine(LogLevel level, std::string_view message) {
     if (level < Threshold()) return;
-    std::fprintf(stderr, "[dust2gold %s] %.*s\n", Tag(level), static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "[dust2gold %s] %.*s\n", Tag(level), static_cast<int>(message.size()),
+                 message.data());
 }
 
 }  // namespace d2g

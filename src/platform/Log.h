@@ -25,12 +25,20 @@ std::string Cat(Args&&... args) {
 }
 
 template <typename... Args>
-void LogDebug(Args&&... args) { LogLine(LogLevel::Debug, Cat(std::forward<Args>(args)...)); }
+void LogDebug(Args&&... args) {
+    LogLine(LogLevel::Debug, Cat(std::forward<Args>(args)...));
+}
 template <typename... Args>
-void LogInfo(Args&&... args) { LogLine(LogLevel::Info, Cat(std::forward<Args>(args)...)); }
+void LogInfo(Args&&... args) {
+    LogLine(LogLevel::Info, Cat(std::forward<Args>(args)...));
+}
 template <typename... Args>
-void LogWarning(Args&&... args) { LogLine(LogLevel::Warning, Cat(std::forward<Args>(args)...)); }
+void LogWarning(Args&&... args) {
+    LogLine(LogLevel::Warning, Cat(std::forward<Args>(args)...));
+}
 template <typename... Args>
-void LogError(Args&&... args) { LogLine(LogLevel::Error, Cat(std::forward<Args>(args)...)); }
+void LogError(Args&&... args) {
+    LogLine(LogLevel::Error, Cat(std::forward<Args>(args)...));
+}
 
 }  // namespace d2g

@@ -1,6 +1,7 @@
 #pragma once
-// The key-value store that holds all progress and settings. Every entry lives in memory: reads never touch the
-// disk, writes land in memory at once, and Flush() makes every write since the last flush durable in one go.
+// The key-value store that holds all progress and settings. Every entry lives in memory: reads never touch
+// the disk, writes land in memory at once, and Flush() makes every write since the last flush durable in one
+// go.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace d2g {
 enum class PrefValueType { Int, Float, String };
 
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
 
     // Typed reads; a missing key, or an entry of another type, reads as the default.
@@ -28,7 +29,8 @@ public:
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
 
-    // Commits every pending write; false when that failed, in which case the writes stay pending for the next try.
+    // Commits every pending write; false when that failed, in which case the writes stay pending for the next
+    // try.
     virtual bool Flush() = 0;
     // Writes made since the last successful flush.
     virtual int PendingCount() const = 0;

@@ -6,7 +6,7 @@
 namespace d2g {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x5eed) : engine_(seed) {}
 
     void Seed(std::uint64_t seed) { engine_.seed(seed); }
@@ -18,7 +18,7 @@ public:
     float Value() { return Range(0.0f, 1.0f); }
     std::uint64_t NextU64() { return engine_(); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

@@ -14,16 +14,16 @@
 namespace d2g::test {
 
 class FixedTexture final : public Texture {
-public:
+  public:
     explicit FixedTexture(Vec2 size) : size_(size) {}
     Vec2 Size() const override { return size_; }
 
-private:
+  private:
     Vec2 size_;
 };
 
 class RecordingRenderer final : public Renderer {
-public:
+  public:
     struct Drawn {
         std::optional<RectF> src;
         RectF dst;

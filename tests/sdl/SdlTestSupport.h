@@ -11,10 +11,10 @@
 
 // The Noto fonts come with the game's packages, so CI fails without them; only a developer's machine that
 // lacks them skips the text tests.
-#define D2G_SKIP_WITHOUT_FONTS()                                                             \
-    do {                                                                                     \
+#define D2G_SKIP_WITHOUT_FONTS()                                                               \
+    do {                                                                                       \
         if (std::getenv("CI")) FAIL() << "no Noto fonts found; scripts/deps.sh installs them"; \
-        GTEST_SKIP() << "no Noto fonts installed";                                           \
+        GTEST_SKIP() << "no Noto fonts installed";                                             \
     } while (0)
 
 namespace d2g::test {

@@ -36,7 +36,7 @@ struct DecodedPicture {
 };
 
 class PictureDecoder {
-public:
+  public:
     // Workers start with the first queued picture.
     explicit PictureDecoder(int workers);
     ~PictureDecoder();
@@ -56,7 +56,7 @@ public:
     // Pictures decoded so far, here or on the workers.
     int DecodeCount() const;
 
-private:
+  private:
     enum class State { Queued, Decoding, Done };
     struct Job {
         State state = State::Queued;

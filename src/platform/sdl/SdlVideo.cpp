@@ -1,8 +1,8 @@
 #include "platform/sdl/SdlVideo.h"
 
-#include <cstdlib>
-
 #include <SDL2/SDL.h>
+
+#include <cstdlib>
 
 #include "platform/Log.h"
 

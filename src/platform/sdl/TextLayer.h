@@ -117,8 +117,8 @@ class TextLayer {
         TTF_Font* font = nullptr;  // nullptr: failed to open
         int pixelSize = 0;         // as last set
     };
-    std::unordered_map<int, OpenFace> fonts_;             // face → its one font
-    std::string scratch_;                                 // a run's text, NUL-terminated for SDL_ttf
+    std::unordered_map<int, OpenFace> fonts_;  // face → its one font
+    std::string scratch_;                      // a run's text, NUL-terminated for SDL_ttf
     bool ttfStarted_ = false;
 };
 
