@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "FakeDevices.h"
 #include "core/GameManager.h"
 #include "core/MoneyControl.h"
 #include "core/SaveManager.h"
@@ -23,33 +24,6 @@
 #include "rewards/NoticeView_YorN.h"
 
 namespace d2g::test {
-
-class FakeDevice : public DeviceServices {
-  public:
-    std::string Version() const override { return "0.0.0"; }
-    std::string PackageId() const override { return "test.dust2gold"; }
-    std::string DeviceLanguage() const override { return "English"; }
-    bool OpenUrl(std::string_view) override { return true; }
-    void Quit() override { ++quits; }
-    bool QuitRequested() const override { return quits > 0; }
-    void SetKeepScreenAwake(bool on) override { keepAwake = on; }
-    int quits = 0;
-    bool keepAwake = false;
-};
-
-class FakeAudio : public AudioDevice {
-  public:
-    bool Available() const override { return true; }
-    void AddSound(std::string_view, SoundData) override {}
-    void PlayEffect(std::string_view, float) override {}
-    void PlayMusic(std::string_view, float) override {}
-    void StopMusic() override {}
-    void SetGroupMuted(AudioGroup group, bool muted) override { muted_[static_cast<int>(group)] = muted; }
-    bool GroupMuted(AudioGroup group) const override { return muted_[static_cast<int>(group)]; }
-
-  private:
-    std::array<bool, 2> muted_{};
-};
 
 // Which optional views the space scenes have.
 struct SpaceSetup {

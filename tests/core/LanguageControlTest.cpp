@@ -75,7 +75,7 @@ class LanguageControlTest : public ::testing::Test {
     Text& Label() { return *engine_->ActiveScene()->FindNode("Label")->GetComponent<Text>(); }
 
     MemoryPreferenceStore prefs;
-    ShellDevice device;
+    FakeDevice device;
     std::string asset = "lang/test.xml";
 
   private:

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "FakeDevices.h"
 #include "core/GameManager.h"
 #include "core/SaveManager.h"
 #include "core/Util.h"
@@ -21,30 +22,6 @@
 #include "shell/GameScenes.h"
 
 namespace d2g::test {
-
-// A device whose language a test chooses, and which remembers what the game asked of it.
-class ShellDevice : public DeviceServices {
-  public:
-    std::string Version() const override { return "0.0.0"; }
-    std::string PackageId() const override { return "test.dust2gold"; }
-    std::string DeviceLanguage() const override { return language; }
-    bool OpenUrl(std::string_view url) override {
-        openedUrls.emplace_back(url);
-        return true;
-    }
-    void Quit() override {
-        ++quits;
-        if (prefs) pendingAtQuit = prefs->PendingCount();
-    }
-    bool QuitRequested() const override { return quits > 0; }
-    void SetKeepScreenAwake(bool) override {}
-
-    std::string language = "English";
-    std::vector<std::string> openedUrls;
-    int quits = 0;
-    int pendingAtQuit = -1;  // the store's unsaved writes when the game quit
-    const PreferenceStore* prefs = nullptr;
-};
 
 class ShellFixture : public ::testing::Test {
   protected:
@@ -94,7 +71,7 @@ class ShellFixture : public ::testing::Test {
     MemoryPreferenceStore prefs;
     ManualClock clock{1000.0};
     RecordingAnalytics analytics;
-    ShellDevice device;
+    FakeDevice device;
     Random random{11};
     Platform platform;
     std::unique_ptr<Engine> engine;
