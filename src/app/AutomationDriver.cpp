@@ -36,6 +36,7 @@ struct CommandError : std::runtime_error {
 
 constexpr long long kMaxFramesPerCommand = 1'000'000'000;
 constexpr long long kDefaultSceneWait = 3600;  // a minute of frames
+constexpr int kMaxCommandDepth = 64;
 
 // A float as the shortest decimal that reads back as it, so that 0.1f replies 0.1 and not 0.10000000149.
 double Tidy(float value) {
@@ -144,8 +145,16 @@ std::optional<std::string> AutomationDriver::Handle(std::string_view line) {
     if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;
     Json request;
     try {
-        request = Json::parse(line);
-    } catch (const Json::parse_error& ex) {
+        // Copying and printing a value recurse into it: a line nested deeper than any command would overflow
+        // the stack when its "id" is echoed, so it is refused while parsing.
+        request = Json::parse(line, [](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxCommandDepth) throw CommandError(Cat("nested deeper than ", kMaxCommandDepth));
+            return true;
+        });
+    } catch (const CommandError& ex) {
+        return Dump({{"ok", false}, {"error", Cat("malformed JSON: ", ex.what())}});
+    } catch (const Json::exception& ex) {
+        // Not only syntax errors: a number too large for a double (1e999) is refused while parsing as well.
         return Dump({{"ok", false}, {"error", Cat("malformed JSON: ", ex.what())}});
     }
     const bool wasFinished = finished_;
@@ -226,7 +235,13 @@ AutomationDriver::Json AutomationDriver::Frames(const Json& request) {
 
 AutomationDriver::Json AutomationDriver::Clock(const Json& request) {
     DeviceClock& clock = *app_.platform().clock;
-    if (request.contains("advance")) clock.Advance(NumberField(request, "advance"));
+    if (request.contains("advance")) {
+        double seconds = NumberField(request, "advance");
+        // Every time the game stores or shows is a finite number of seconds.
+        if (!std::isfinite(clock.NowSeconds() + seconds))
+            throw CommandError("\"advance\" moves the clock beyond any time");
+        clock.Advance(seconds);
+    }
     return {{"seconds", clock.NowSeconds()}};
 }
 

@@ -119,6 +119,8 @@ void NoticeView_YorN::OnClicked_BtnNORDA() {
 
 std::string NoticeView_YorN::LocalDateTimeText(double clockSeconds) {
     double unix = std::floor(clockSeconds + kClockEpochUnixSeconds);
+    // Far beyond any calendar (a clock moved by hand): converting it to time_t would be undefined.
+    if (!(std::fabs(unix) < 1e17)) return "01/01/1970 00:00:00";
     std::time_t t = static_cast<std::time_t>(unix);
     std::tm local{};
     if (!localtime_r(&t, &local)) return "01/01/1970 00:00:00";

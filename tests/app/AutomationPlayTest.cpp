@@ -171,11 +171,13 @@ TEST_F(AutomationPlayTest, RefusesTapsAPlayerCouldNotMake) {
 
 TEST_F(AutomationPlayTest, AnswersBadCommandsAndGoesOn) {
     struct Case {
-        const char* line;
+        std::string line;
         const char* mentions;
     };
     const Case cases[] = {
         {"not json", "malformed JSON"},
+        {R"({"cmd":"frames","n":1e999})", "malformed JSON"},
+        {R"({"cmd":"state","id":)" + std::string(5000, '[') + std::string(5000, ']') + "}", "nested deeper"},
         {"[1,2]", "JSON object"},
         {R"({"n":1})", "\"cmd\" is missing"},
         {R"({"cmd":7})", "\"cmd\" is missing or not a string"},
@@ -234,6 +236,10 @@ TEST_F(AutomationPlayTest, ClockAndFramesMoveAsAsked) {
     EXPECT_EQ(Ok(R"({"cmd":"clock"})")["seconds"], 1000.0);
     EXPECT_EQ(Ok(R"({"cmd":"clock","advance":-250.5})")["seconds"], 749.5);
     EXPECT_EQ(clock_.NowSeconds(), 749.5);
+    Ok(R"({"cmd":"clock","advance":1.5e308})");
+    EXPECT_NE(Refused(R"({"cmd":"clock","advance":1.5e308})").find("beyond any time"), std::string::npos);
+    EXPECT_EQ(clock_.NowSeconds(), 749.5 + 1.5e308) << "a refused move leaves the clock";
+    clock_.Set(749.5);
 
     double before = app_->engine().Time().time;
     Json ran = Ok(R"({"cmd":"frames","n":120})");

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <limits>
 #include <optional>
 #include <regex>
 
@@ -276,6 +277,9 @@ TEST(LocalDateTimeText, IsTheDeviceClockInLocalTime) {
         {"UTC", 31 * 86400.0 + 3661.9, "02/01/2018 01:01:01"},
         {"UTC", 2.0 * 365 * 86400 + 86399.0, "01/01/2020 23:59:59"},
         {"KST-9", 0.0, "01/01/2018 09:00:00"},
+        // A clock moved past any calendar falls back to the zero date instead of an undefined conversion.
+        {"UTC", 1e300, "01/01/1970 00:00:00"},
+        {"UTC", -std::numeric_limits<double>::infinity(), "01/01/1970 00:00:00"},
     };
     for (const Case& c : cases) {
         ScopedTimeZone zone(c.zone);
