@@ -163,6 +163,14 @@ void GameApp::Render() {
 }
 
 bool GameApp::Shutdown() {
+    if (!shutDown_ && engine_->ActiveScene()) {
+        // Leaving is what a phone reports when the player goes away: the scene hears of it first, so that its
+        // components store what they keep on focus loss and pause before the store is flushed.
+        PlatformEvents leaving;
+        leaving.focus = false;
+        leaving.pause = true;
+        engine_->Frame(0.0, leaving);
+    }
     shutDown_ = true;
     SaveManager::SaveImd(*platform_.prefs);
     return platform_.prefs->PendingCount() == 0;

@@ -31,6 +31,8 @@ const json& RecordReader::Field(const char* field) const {
 int RecordReader::Int(const char* field) const {
     const json& v = Field(field);
     if (!v.is_number_integer()) Fail(field, "expected a whole number");
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > std::numeric_limits<int>::max())
+        Fail(field, "is out of range");
     auto value = v.get<long long>();
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         Fail(field, "is out of range");
@@ -61,6 +63,8 @@ std::vector<int> RecordReader::Ints(const char* field) const {
     std::vector<int> out;
     for (const auto& e : v) {
         if (!e.is_number_integer()) Fail(field, "expected a list of whole numbers");
+        if (e.is_number_unsigned() && e.get<unsigned long long>() > std::numeric_limits<int>::max())
+            Fail(field, "holds a number out of range");
         auto value = e.get<long long>();
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
             Fail(field, "holds a number out of range");

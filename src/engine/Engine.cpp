@@ -155,6 +155,8 @@ void Engine::Activate(int index, std::unique_ptr<Scene> prebuilt) {
     }
     active_ = std::move(scene);
     active_->onComponentDestroyed = [this](const Component* c) { events_->Forget(c); };
+    // Routines started on waking wait from the game's time now, not from the new scheduler's zero.
+    active_->routines().SetClock(time_.frameCount, time_.time);
     active_->WakeAll();
     // Decoded side by side while the first frame draws them one after the other (a background load has
     // asked for them already).
@@ -172,6 +174,7 @@ void Engine::Frame(double deltaSeconds, const PlatformEvents& events) {
     }
     if (events.pause && *events.pause != paused_) {
         paused_ = *events.pause;
+        if (paused_) events_->Cancel();  // its release never comes while paused
         if (active_) active_->DispatchPause(paused_);
     }
     if (events.focus && *events.focus != focused_) {

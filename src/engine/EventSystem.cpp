@@ -44,7 +44,7 @@ PointerHandler* EventSystem::DragHandlerFor(Node* node, Node** owner) {
 void EventSystem::Handle(Scene& scene, PointerPhase phase, Vec2 p) {
     switch (phase) {
         case PointerPhase::Down: {
-            Reset();
+            Cancel();
             down_ = true;
             downAt_ = last_ = p;
             Node* hit = scene.HitTest(p);
@@ -98,6 +98,14 @@ void EventSystem::Wheel(Scene& scene, Vec2 p, float amount) {
 
 void EventSystem::Forget(const Component* component) {
     if (component == pressedComponent_ || component == draggingComponent_) Reset();
+}
+
+void EventSystem::Cancel() {
+    if (dragging_)
+        dragging_->OnDragEnd(last_);
+    else if (pressed_)
+        pressed_->OnPointerUp(last_, false);
+    Reset();
 }
 
 void EventSystem::Reset() {

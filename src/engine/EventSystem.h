@@ -20,6 +20,9 @@ class EventSystem {
     void Wheel(Scene& scene, Vec2 canvasPoint, float amount);
     // Forgets everything about a component that is going away.
     void Forget(const Component* component);
+    // Ends a press or drag that will get no release (a new press, the app going to the background): the
+    // handler hears a release that is no click.
+    void Cancel();
     void Reset();
 
     // The handler of a node or of its nearest ancestor that has one.

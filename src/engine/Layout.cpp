@@ -227,13 +227,29 @@ void LayoutLoader::BuildNode(Node& parent, const json& data, const std::string& 
     // "use" pulls a node tree from another file; fields given here override its top node's.
     json merged;
     const json* d = &data;
+    // Files that use each other would nest without end; no real layout is this deep.
+    struct UseDepth {
+        int& depth;
+        explicit UseDepth(int& d) : depth(++d) {}
+        ~UseDepth() { --depth; }
+    } useDepth(useDepth_);
+    if (useDepth_ > kMaxUseDepth)
+        throw LayoutError(file + ": nodes nest deeper than " + std::to_string(kMaxUseDepth) +
+                          " (files that use each other?)");
     if (data.contains("use")) {
         const json& used = Parse(data["use"].get<std::string>());
-        const json* top = used.contains("nodes") ? &used["nodes"][0] : &used;
+        const json* top = &used;
+        if (used.contains("nodes")) {
+            if (!used["nodes"].is_array() || used["nodes"].empty())
+                throw LayoutError(file + " node using '" + data["use"].get<std::string>() +
+                                  "': its 'nodes' must be a list with the node to use first");
+            top = &used["nodes"][0];
+        }
         merged = *top;
         for (auto& [k, v] : data.items())
             if (k != "use") merged[k] = v;
-        if (data.contains("override") && data["override"].is_object()) {
+        if (data.contains("override") && data["override"].is_object() && merged.contains("components") &&
+            merged["components"].is_array()) {
             // Per-component field overrides by component type: {"GameManager": {"_Int_SceneNum": 2}}
             for (auto& comp : merged["components"])
                 if (auto it = data["override"].find(comp.value("type", "")); it != data["override"].end())

@@ -148,6 +148,8 @@ class LayoutLoader {
     const ComponentRegistry& registry_;
     std::map<std::string, nlohmann::json> parsed_;
     const nlohmann::json* tuning_ = nullptr;  // the scene's tuning values while it is built
+    static constexpr int kMaxUseDepth = 64;   // node depth, counted while building
+    int useDepth_ = 0;
 };
 
 }  // namespace d2g

@@ -91,7 +91,7 @@ void Scene::StartNode(Node& node) {
             c->Start();
         }
     }
-    for (size_t i = 0; i < node.children_.size(); ++i) StartNode(*node.children_[i]);
+    ForChildren(node, [this](Node& child) { StartNode(child); });
 }
 
 void Scene::UpdateNode(Node& node, bool fixedStep) {
@@ -104,7 +104,19 @@ void Scene::UpdateNode(Node& node, bool fixedStep) {
         else
             c->Update();
     }
-    for (size_t i = 0; i < node.children_.size(); ++i) UpdateNode(*node.children_[i], fixedStep);
+    ForChildren(node, [&](Node& child) { UpdateNode(child, fixedStep); });
+}
+
+// Visits the children as they stood before the first visit: a component may bring its node to the front or
+// back in Start or Update, and every sibling still runs exactly once. Nodes are freed only at the end of the
+// frame, so the pointers hold.
+template <typename F>
+void Scene::ForChildren(Node& node, F&& visit) {
+    size_t first = visiting_.size();
+    for (auto& child : node.children_) visiting_.push_back(child.get());
+    size_t last = visiting_.size();
+    for (size_t i = first; i < last; ++i) visit(*visiting_[i]);
+    visiting_.resize(first);
 }
 
 void Scene::RunFrame() {
@@ -133,15 +145,17 @@ void Scene::DispatchFocus(bool focused) {
 }
 
 void Scene::DestroyComponents(Node& node) {
-    for (auto& c : node.components_) {
+    // By index: OnDestroy may add components or nodes (an effect left behind).
+    for (size_t i = 0; i < node.components_.size(); ++i) {
+        Component* c = node.components_[i].get();
         if (c->destroyed_) continue;
         c->destroyed_ = true;
-        routines_.StopAll(c.get());
+        routines_.StopAll(c);
         if (c->woken_) c->OnDestroy();
-        std::erase_if(found_, [&](const auto& kv) { return kv.second == c.get(); });
-        if (onComponentDestroyed) onComponentDestroyed(c.get());
+        std::erase_if(found_, [&](const auto& kv) { return kv.second == c; });
+        if (onComponentDestroyed) onComponentDestroyed(c);
     }
-    for (auto& child : node.children_) DestroyComponents(*child);
+    for (size_t i = 0; i < node.children_.size(); ++i) DestroyComponents(*node.children_[i]);
 }
 
 void Scene::DestroyAll() {
@@ -149,17 +163,26 @@ void Scene::DestroyAll() {
 }
 
 void Scene::CollectIn(Node& node) {
-    for (auto& child : node.children_)
-        if (child->pendingDestroy_) DestroyComponents(*child);
-    std::erase_if(node.children_, [](const auto& child) { return child->pendingDestroy_; });
-    for (auto& child : node.children_) CollectIn(*child);
+    bool any = false;
+    for (size_t i = 0; i < node.children_.size(); ++i) {
+        if (!node.children_[i]->pendingDestroy_) continue;
+        DestroyComponents(*node.children_[i]);
+        any = true;
+    }
+    if (any) {
+        // Drop every reference to what goes now, while it can still be asked: components added this frame
+        // wait to wake, and an OnDestroy may have found a component already ended.
+        std::erase_if(unwoken_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(found_, [](const auto& kv) { return kv.second->destroyed_; });
+        std::erase_if(node.children_, [](const auto& child) { return child->pendingDestroy_; });
+    }
+    for (size_t i = 0; i < node.children_.size(); ++i) CollectIn(*node.children_[i]);
 }
 
 void Scene::CollectDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
     CollectIn(*root_);
-    std::erase_if(unwoken_, [](Component* c) { return c->destroyed_; });
     InvalidateLayout();
 }
 

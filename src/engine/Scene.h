@@ -99,6 +99,8 @@ class Scene {
         f(node);
         for (size_t i = 0; i < node.Children().size(); ++i) Visit(*node.Children()[i], f);
     }
+    template <typename F>
+    void ForChildren(Node& node, F&& visit);
     void StartNode(Node& node);
     void UpdateNode(Node& node, bool fixedStep);
     void DestroyComponents(Node& node);
@@ -120,6 +122,7 @@ class Scene {
     long layoutFrame_ = -1;
     bool woken_ = false;
     std::vector<Component*> unwoken_;
+    std::vector<Node*> visiting_;  // ForChildren's stack of sibling lists
     bool anyDestroyed_ = false;
 };
 

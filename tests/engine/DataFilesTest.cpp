@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "jobs.json: record 0 (A) field '_Int_Index': must equal the record's position"},
         BadCatalogue{"[{\"_Int_Index\": 0, \"name\": \"A\", \"prices\": [], \"_Int_MaxLevel\": \"9\"}]",
                      "jobs.json: record 0 (A) field '_Int_MaxLevel': expected a whole number"},
+        BadCatalogue{"[{\"_Int_Index\": 18446744073709551615, \"name\": \"A\", \"prices\": []}]",
+                     "jobs.json: record 0 (A) field '_Int_Index': is out of range"},
         BadCatalogue{"[7]", "jobs.json: record 0: a record must be an object"},
         BadCatalogue{"{\"jobs\": []}", "jobs.json: expected a list of records (or {\"records\": [...]})"},
         BadCatalogue{"[{", "jobs.json: not valid JSON"}));
@@ -137,6 +139,27 @@ TEST(LayoutTuning, ReferencesWireToTheNearestNodeOfThatName) {
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0]->GetComponent<Labelled>()->label->GetText(), "one");
     EXPECT_EQ(cells[1]->GetComponent<Labelled>()->label->GetText(), "two");
+}
+
+TEST(LayoutUse, FilesThatUseEachOtherAreAnErrorNotAHang) {
+    test::TempDataFolder folder;
+    folder.Write("a.json", R"({"nodes": [{"name": "A", "children": [{"use": "b.json"}]}]})");
+    folder.Write("b.json", R"({"nodes": [{"name": "B", "children": [{"use": "a.json"}]}]})");
+    folder.Write("loop.json", R"({"canvas": [{"use": "a.json"}]})");
+    test::EngineFixture fx;
+    Resources resources(folder.dir);
+    ComponentRegistry registry;
+    LayoutLoader loader(resources, registry);
+    bool refused = false;
+    fx.AddScene(1, [&](Scene& s) {
+        try {
+            loader.Build(s, "loop.json");
+        } catch (const LayoutError& e) {
+            refused = std::string(e.what()).find("nest deeper") != std::string::npos;
+        }
+    });
+    fx.engine->LoadScene(1);
+    EXPECT_TRUE(refused);
 }
 
 }  // namespace
