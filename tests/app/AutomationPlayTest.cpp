@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/AutomationDriver.h"
 #include "app/GameApp.h"
@@ -67,6 +68,23 @@ class AutomationPlayTest : public testing::Test {
     std::unique_ptr<GameApp> app_;
     std::unique_ptr<AutomationDriver> driver_;
 };
+
+// Hears what the app tells the scene as it ends.
+struct LeaveRecorder : Component {
+    std::vector<std::string>* heard = nullptr;
+    void OnPause(bool paused) override { heard->push_back(paused ? "pause" : "resume"); }
+    void OnFocus(bool focused) override { heard->push_back(focused ? "focus" : "blur"); }
+};
+
+TEST_F(AutomationPlayTest, QuittingTellsTheSceneItIsLeavingBeforeTheSave) {
+    EnterSpace1();
+    std::vector<std::string> heard;
+    app_->engine().ActiveScene()->Canvas().AddChild("Recorder").AddComponent<LeaveRecorder>().heard = &heard;
+    Ok(R"({"cmd":"frames","n":1})");
+    Ok(R"({"cmd":"quit"})");
+    EXPECT_EQ(heard, (std::vector<std::string>{"pause", "blur"}));
+    EXPECT_EQ(prefs_.PendingCount(), 0);
+}
 
 TEST_F(AutomationPlayTest, PlaysTheFirstRun) {
     Json scene = Ok(R"({"cmd":"scene"})");
