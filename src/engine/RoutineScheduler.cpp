@@ -104,11 +104,16 @@ bool RoutineScheduler::Step(Entry& entry) {
     if (!top || top.done()) return false;
     Routine::Handle inner = top;
     while (inner.promise().child) inner = inner.promise().child;
-    if (!Ready(inner.promise())) return true;
-    inner.promise().wait = Routine::WaitKind::None;
+    // A wait's condition may stop its own routine; the frame must outlive the call, so it counts as running.
     running_.push_back(&entry);
-    inner.resume();
+    bool ready = Ready(inner.promise());
+    if (ready && !entry.dead) {
+        inner.promise().wait = Routine::WaitKind::None;
+        inner.resume();
+    }
     running_.pop_back();
+    if (entry.dead) return false;
+    if (!ready) return true;
     if (top.promise().error) {
         try {
             std::rethrow_exception(top.promise().error);

@@ -135,6 +135,23 @@ TEST_F(RoutineTest, ARoutineMayStopItselfAndWaitUntilChecksEachFrame) {
     EXPECT_EQ(resumed, 1);
 }
 
+TEST_F(RoutineTest, AWaitConditionMayStopItsOwnRoutine) {
+    fx.Frames(1);
+    int resumed = 0;
+    auto waiter = [&]() -> Routine {
+        co_await WaitUntil{[&] {
+            rec->StopRoutine("w");
+            return true;
+        }};
+        ++resumed;
+    };
+    rec->StartRoutine("w", waiter());
+    fx.Frames(2);
+    EXPECT_EQ(resumed, 0) << "a stopped routine does not go on";
+    EXPECT_FALSE(rec->IsRoutineRunning("w"));
+    EXPECT_EQ(fx.Active().routines().Count(), 0);
+}
+
 TEST_F(RoutineTest, SceneChangeEndsEveryRoutine) {
     fx.AddScene(2, [](Scene&) {});
     fx.Frames(1);
