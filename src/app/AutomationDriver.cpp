@@ -96,12 +96,6 @@ std::string StringField(const Json& request, const char* key) {
     return v.get<std::string>();
 }
 
-bool IsInside(const Node* node, const Node* ancestor) {
-    for (const Node* n = node; n; n = n->Parent())
-        if (n == ancestor) return true;
-    return false;
-}
-
 const char* TypeName(PrefValueType type) {
     switch (type) {
         case PrefValueType::Int:
@@ -254,7 +248,7 @@ AutomationDriver::Json AutomationDriver::Nodes(const Json& request) {
     Json list = Json::array();
     scene.ForEachNode([&](Node& node) {
         if (node.PendingDestroy()) return;
-        if (under && !IsInside(&node, under)) return;
+        if (under && !node.IsWithin(under)) return;
         bool shown = node.ActiveInHierarchy();
         if (!shown && !all) return;
         Json entry{{"name", node.Name()}, {"path", node.Path()}, {"rect", RectJson(scene.CanvasRect(node))}};
@@ -291,7 +285,7 @@ AutomationDriver::Json AutomationDriver::Tap(const Json& request) {
     Node* hit = scene.HitTest(centre);
     // A press lands on the topmost node there. It reaches this node when that is the node, a part of it, or
     // the node it sits on (a label on its button); anything else lies over it.
-    if (hit && !IsInside(hit, &node) && !IsInside(&node, hit))
+    if (hit && !hit->IsWithin(&node) && !node.IsWithin(hit))
         throw CommandError(Cat("covered by ", hit->Path()));
     PointerHandler* handler = hit ? EventSystem::HandlerFor(hit) : nullptr;
     if (!handler || !handler->Interactable()) throw CommandError(Cat("not interactable: ", path));

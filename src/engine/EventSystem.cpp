@@ -7,12 +7,6 @@
 namespace d2g {
 namespace {
 
-bool IsInside(const Node* node, const Node* ancestor) {
-    for (const Node* n = node; n; n = n->Parent())
-        if (n == ancestor) return true;
-    return false;
-}
-
 template <typename Pred>
 PointerHandler* FindUp(Node* node, Node** owner, Pred pred) {
     for (Node* n = node; n; n = n->Parent()) {
@@ -80,7 +74,7 @@ void EventSystem::Handle(Scene& scene, PointerPhase phase, Vec2 p) {
                 dragging_->OnDragEnd(p);
             } else if (pressed_) {
                 Node* hit = scene.HitTest(p);
-                bool click = hit && IsInside(hit, pressedNode_);
+                bool click = hit && hit->IsWithin(pressedNode_);
                 pressed_->OnPointerUp(p, click);
             }
             Reset();

@@ -50,6 +50,12 @@ class Node {
     // Depth-first search below this node (not this node itself) by name, or by a path relative to this node.
     Node* Find(std::string_view nameOrPath) const;
     int SiblingIndex() const;
+    // True when this node is `ancestor` itself or lies somewhere below it.
+    bool IsWithin(const Node* ancestor) const {
+        for (const Node* n = this; n; n = n->parent_)
+            if (n == ancestor) return true;
+        return false;
+    }
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
     void SetAsFirstSibling();
