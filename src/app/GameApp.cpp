@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/AppVersion.h"
+#include "core/Catalogues.h"
 #include "core/SaveManager.h"
 #include "core/Util.h"
 #include "engine/HeadlessRenderer.h"
@@ -35,14 +36,22 @@ GameApp::GameApp(const Options& options, const char* argv0, const GameAppOverrid
     Util::_LASTSCENE = -1;
     SaveManager::_Int_SaveCount = 0;
 
+    std::filesystem::path dataDir = !overrides.resourcesDir.empty() ? overrides.resourcesDir
+                                    : !options_.gameData.empty()
+                                        ? std::filesystem::path(options_.gameData)
+                                        : Resources::LocateDataDir(argv0, D2G_SOURCE_DATA_DIR);
+    resources_ = std::make_unique<Resources>(dataDir);
+    // Damaged catalogues stop the launch before a window opens or the progress is touched: a game that
+    // started on them would crash or leave the player stuck somewhere in play. Each space loads its own copy.
+    try {
+        LoadCatalogues(*resources_);
+    } catch (const DataError& error) {
+        throw GameDataError(Cat(error.what(), " (game data folder ", dataDir.string(), ")"));
+    }
+
     dataFolder_ = options_.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(options_.dataDir);
     BuildPlatform(overrides);
     BuildRenderer(overrides);
-
-    std::filesystem::path dataDir = overrides.resourcesDir.empty()
-                                        ? Resources::LocateDataDir(argv0, D2G_SOURCE_DATA_DIR)
-                                        : overrides.resourcesDir;
-    resources_ = std::make_unique<Resources>(dataDir);
     RegisterGameComponents(registry_);
     layouts_ = std::make_unique<LayoutLoader>(*resources_, registry_);
     engine_ = std::make_unique<Engine>(platform_, *renderer_, *resources_);

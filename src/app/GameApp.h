@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/Options.h"
@@ -34,16 +35,23 @@ struct GameAppOverrides {
     Analytics* analytics = nullptr;
     AudioDevice* audio = nullptr;
     Renderer* renderer = nullptr;
-    // The game's own data (layouts, pictures, texts); empty: found next to the executable or in the source
-    // tree.
+    // The game's own data (catalogues, layouts, pictures, texts); empty: --game-data, else found next to the
+    // executable or in the source tree.
     std::filesystem::path resourcesDir;
+};
+
+// The game's own data is damaged (a catalogue cannot be read or fails its checks): the game does not start.
+// what() says which file, record and field, in the designer's terms.
+struct GameDataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 class GameApp {
   public:
     static constexpr double kFixedFrameSeconds = 1.0 / 60.0;
 
-    // argv0 helps find the game's data next to the executable; may be nullptr.
+    // argv0 helps find the game's data next to the executable; may be nullptr. The catalogues are checked
+    // before anything else is set up: damaged ones throw GameDataError.
     GameApp(const Options& options, const char* argv0, const GameAppOverrides& overrides = {});
     ~GameApp();
     GameApp(const GameApp&) = delete;

@@ -67,8 +67,9 @@ OptionsResult ParseOptions(const std::vector<std::string_view>& args) {
         }
 
         std::optional<std::string_view> v;
-        if (name == "--data-dir" || name == "--seed" || name == "--device-language" || name == "--country" ||
-            name == "--width" || name == "--height" || name == "--frames" || name == "--screenshot") {
+        if (name == "--data-dir" || name == "--game-data" || name == "--seed" ||
+            name == "--device-language" || name == "--country" || name == "--width" || name == "--height" ||
+            name == "--frames" || name == "--screenshot") {
             v = value();
             if (!v || v->empty()) return fail(Cat(name, " needs a value"));
         } else {
@@ -77,6 +78,8 @@ OptionsResult ParseOptions(const std::vector<std::string_view>& args) {
 
         if (name == "--data-dir") {
             o.dataDir = std::string(*v);
+        } else if (name == "--game-data") {
+            o.gameData = std::string(*v);
         } else if (name == "--seed") {
             std::uint64_t seed = 0;
             if (!ParseWhole<std::uint64_t>(*v, seed, 0, std::numeric_limits<std::uint64_t>::max()))
@@ -124,6 +127,7 @@ std::string UsageText(std::string_view programName) {
   --offscreen             no window, drawn by the software renderer (screenshots work)
   --automation            read JSON commands from standard input, one per line (see README)
   --data-dir DIR          keep the progress in DIR (default: $XDG_DATA_HOME/dust2gold)
+  --game-data DIR         read the game's own data (catalogues, layouts, pictures) from DIR
   --seed N                seed of the random draws (default: from the clock)
   --device-language NAME  the device language, as an English name (Korean, Japanese, ...)
   --country CC            the device's two-letter country code

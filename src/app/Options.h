@@ -15,6 +15,7 @@ struct Options {
     bool automation = false;  // JSON-lines commands on standard input, replies on standard output
     bool offscreen = false;   // no window, but drawn by the software renderer so screenshots work
     std::string dataDir;      // empty: the desktop's default data folder
+    std::string gameData;  // the game's own data (catalogues, layouts, pictures); empty: found as installed
     std::optional<std::uint64_t> seed;
     std::string deviceLanguage;  // an English language name ("Korean"); empty: from the locale
     std::string country;         // a two-letter country code; empty: unknown

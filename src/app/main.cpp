@@ -80,6 +80,10 @@ int main(int argc, char** argv) {
     InstallStopSignals();
     try {
         return RunGame(parsed.options, program);
+    } catch (const d2g::GameDataError& ex) {
+        std::cerr << "dust2gold: the game data is damaged: " << ex.what()
+                  << ". The game cannot start until its data is repaired or reinstalled.\n";
+        return 1;
     } catch (const std::exception& ex) {
         d2g::LogError("the game stopped: ", ex.what());
         return 1;

@@ -48,10 +48,6 @@ void GameManager::Configure(ComponentConfig& config) {
     config.Get("_Int_SceneNum", _Int_SceneNum);
     config.Get("_Int_TaxRate", _Int_TaxRate);
     config.Get("_Int_MAXLeaderboradCount", _Int_MAXLeaderboradCount);
-    config.Get("_Int_LotteryCount", _Int_LotteryCount);
-    config.Get("_Int_ItemCount", _Int_ItemCount);
-    config.Get("_Int_FriendCount", _Int_FriendCount);
-    config.Get("_Int_PartTimeCount", _Int_PartTimeCount);
     config.Ref("moneyControl", moneyControl);
     config.Ref("noticeView_YorN", noticeView_YorN);
     config.Ref("_Image_Cover", _Image_Cover);
@@ -61,6 +57,15 @@ void GameManager::Configure(ComponentConfig& config) {
 }
 
 void GameManager::Wake() {
+    // The catalogues come first: every component reads them from its Start on. The game refuses to start on
+    // damaged data (GameApp checks it at launch), so an error here leaves a scene without records, never a
+    // crash.
+    try {
+        catalogues_ = LoadCatalogues(scene().engine().resources());
+    } catch (const DataError& error) {
+        LogError("the catalogues cannot be used: ", error.what());
+        catalogues_ = Catalogues{};
+    }
     if (!moneyControl) moneyControl = node().GetComponentInChildren<MoneyControl>();
     if (!moneyControl) moneyControl = scene().Find<MoneyControl>();
     if (!noticeView_YorN) noticeView_YorN = scene().Find<NoticeView_YorN>();
@@ -215,10 +220,11 @@ void GameManager::ResetData() {
 
     PreferenceStore& store = prefs();
     // Every level and flag over the catalogues' ranges.
-    for (int i = 0; i < _Int_FriendCount; ++i) store.SetInt(FamilyKey(kKeyFriend, i), 0);
-    for (int i = 0; i < _Int_ItemCount; ++i) store.SetInt(FamilyKey(kKeyItem, i), 0);
-    for (int i = 0; i < _Int_LotteryCount; ++i) store.SetInt(FamilyKey(kKeyLottery, i), 0);
-    for (int i = 0; i < _Int_PartTimeCount; ++i) {
+    auto size = [](const auto& records) { return static_cast<int>(records.size()); };
+    for (int i = 0; i < size(_Arr_FriendInfo); ++i) store.SetInt(FamilyKey(kKeyFriend, i), 0);
+    for (int i = 0; i < size(_Arr_ItemInfo); ++i) store.SetInt(FamilyKey(kKeyItem, i), 0);
+    for (int i = 0; i < size(_Arr_LotteryInfo); ++i) store.SetInt(FamilyKey(kKeyLottery, i), 0);
+    for (int i = 0; i < size(_Arr_PartTimeInfo); ++i) {
         store.SetString(FamilyKey(kKeyPartTimeStart, i), "-1");
         store.SetInt(FamilyKey(kKeyPartTime, i), 0);
     }

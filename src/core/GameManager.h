@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Catalogues.h"
 #include "engine/Component.h"
 
 namespace d2g {
@@ -37,12 +38,19 @@ class GameManager : public Component {
     int _Int_SceneNum = 1;  // this scene's space: 1, 2 or 3
     int _Int_TaxRate = 33;
     int _Int_MAXLeaderboradCount = 10;  // money gains between two leaderboard reports
-    // Catalogue sizes: the index ranges of the lottery, item, friend and part-time key families that a reset
-    // wipes. Generous until the catalogues themselves are in the scene.
-    int _Int_LotteryCount = 80;
-    int _Int_ItemCount = 80;
-    int _Int_FriendCount = 16;
-    int _Int_PartTimeCount = 20;
+
+  private:
+    Catalogues catalogues_;  // declared before the arrays below, which refer into it
+
+  public:
+    // --- the catalogues, loaded when the manager wakes; empty when the game data could not be loaded ---
+    // Records stand at their index. The lottery records are not const: they keep their derived prize tables.
+    std::vector<LotteryInfo>& _Arr_LotteryInfo = catalogues_.lotteries;
+    std::vector<ItemInfo>& _Arr_ItemInfo = catalogues_.items;
+    std::vector<FriendInfo>& _Arr_FriendInfo = catalogues_.friends;
+    std::vector<PartTimeInfo>& _Arr_PartTimeInfo = catalogues_.partTimes;
+    // All six, the lucky-cat outcomes and the shop products included.
+    const Catalogues& catalogues() const { return catalogues_; }
 
     // --- game state ---
     int _Int_SpoonIndex = 0;

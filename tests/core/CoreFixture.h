@@ -113,10 +113,6 @@ class CoreFixture : public ::testing::Test {
         wallet.T_Gem = &gem;
         GameManager& manager = managerNode.AddComponent<GameManager>();
         manager._Int_SceneNum = space;
-        manager._Int_LotteryCount = 40;
-        manager._Int_ItemCount = 60;
-        manager._Int_FriendCount = 12;
-        manager._Int_PartTimeCount = 8;
 
         auto hidden = [&](const char* name) -> Node& {
             Node& n = canvas.AddChild(name);
