@@ -11,7 +11,11 @@
 #include "rewards/NoticeView_YorN.h"
 #include "shell/CanvasX.h"
 #include "shell/LanguageControl.h"
+#include "shell/LanguageUI.h"
+#include "shell/MultiLanguage.h"
 #include "shell/SceneLoader.h"
+#include "shell/SettingControl.h"
+#include "shell/TextSetting.h"
 
 namespace d2g {
 
@@ -23,6 +27,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<NoticeView_Reward>("NoticeView_Reward");
     registry.Register<NoticeView_YorN>("NoticeView_YorN");
     registry.Register<LanguageControl>("LanguageControl");
+    registry.Register<LanguageUI>("LanguageUI");
+    registry.Register<MultiLanguage>("MultiLanguage");
+    registry.Register<TextSetting>("TextSetting");
+    registry.Register<SettingControl>("SettingControl");
     registry.Register<SceneLoader>("SceneLoader");
     registry.Register<CanvasX>("CanvasX");
 }

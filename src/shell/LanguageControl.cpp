@@ -33,7 +33,43 @@ void CollectLanguages(const pugi::xml_node& node, std::vector<pugi::xml_node>& o
     }
 }
 
+// The display-name table, by language index: each name in its own script.
+constexpr const char* kDisplayNames[LanguageControl::kDisplayNameCount] = {
+    "ENGLISH",  "한국어",  "日本語",    "漢語",       "汉语",   "Deutsch", "Français", "Portuguese",
+    "italiano", "Español", "Indonésia", "Tiếng Việt", "Türkçe", "ภาษาไทย", "русский",  "हिंदी",
+};
+
 }  // namespace
+
+std::optional<std::vector<LanguageControl::LanguageTable>> LanguageControl::ParseLanguageAsset(
+    std::string_view xml, std::string* error) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
+    if (!result) {
+        if (error) *error = Cat(result.description(), " at byte ", result.offset);
+        return std::nullopt;
+    }
+    std::vector<pugi::xml_node> langs;
+    CollectLanguages(doc, langs);
+    std::vector<LanguageTable> tables;
+    tables.reserve(langs.size());
+    for (const pugi::xml_node& lang : langs) {
+        LanguageTable table;
+        table.id = lang.attribute("id").value();
+        for (const pugi::xml_node& entry : lang.children("object")) {
+            std::string text;
+            AppendText(entry, text);
+            table.entries.emplace_back(entry.attribute("name").value(), std::move(text));
+        }
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+const char* LanguageControl::LanguageDisplayName(int index) {
+    if (index < 0 || index >= kDisplayNameCount) return "ERROR";
+    return kDisplayNames[index];
+}
 
 LanguageControl* LanguageControl::Instance(Scene& scene) {
     return scene.Find<LanguageControl>();
@@ -52,9 +88,14 @@ void LanguageControl::Wake() {
 }
 
 std::string LanguageControl::getCurrentLanguageText(std::string_view key) {
+    const std::string* text = FindText(key);
+    return text ? *text : std::string();
+}
+
+const std::string* LanguageControl::FindText(std::string_view key) {
     EnsureChosen();
-    auto it = obj.find(std::string(key));
-    return it == obj.end() ? std::string() : it->second;
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &it->second;
 }
 
 int LanguageControl::CurrentLanguageIndex() {
@@ -65,6 +106,13 @@ int LanguageControl::CurrentLanguageIndex() {
 int LanguageControl::LanguageCount() {
     ParseAsset();
     return static_cast<int>(languages_.size());
+}
+
+std::string LanguageControl::GetCurrentLanguageItemRequireText(int itemIndex) {
+    std::string name = getCurrentLanguageText("ITEM_" + std::to_string(itemIndex));
+    // Korean puts the verb after the name.
+    if (CurrentLanguageIndex() == kKorean) return name + " 필요";
+    return "Require " + name;
 }
 
 void LanguageControl::GetCurrentLanguage() {
@@ -111,6 +159,23 @@ void LanguageControl::SetLanguageToTextComp(Text& text, int unit) {
     text.SetFontSize(size - static_cast<float>(unit));
 }
 
+void LanguageControl::SetLanguageToTextComp_1(Text& text, int unit) {
+    int language = CurrentLanguageIndex();
+    float size = text.FontSize();
+    if (language == kEnglish) {
+        if (text.Font() != _Font_Korea) return;
+        text.SetFont(_Font_ENG_1);
+        text.SetMaxAutoSize(size + static_cast<float>(unit));
+        text.SetFontSize(size - static_cast<float>(unit));
+    } else if (language == kKorean) {
+        if (text.Font() == _Font_Korea) return;
+        text.SetFont(_Font_Korea);
+        text.SetMaxAutoSize(size + static_cast<float>(unit));
+        text.SetFontSize(size + static_cast<float>(unit));
+    }
+    // Every other language keeps the widget as it was laid out.
+}
+
 void LanguageControl::EnsureChosen() {
     if (chosen_) return;
     int stored = scene().platform().prefs->GetInt("LANG", -1);
@@ -132,25 +197,13 @@ bool LanguageControl::ParseAsset() {
         LogError("Language: cannot read the language asset '", GameAsset, "'; texts stay empty");
         return false;
     }
-    pugi::xml_document doc;
-    pugi::xml_parse_result result = doc.load_buffer(xml->data(), xml->size());
-    if (!result) {
-        LogError("Language: the language asset '", GameAsset, "' is damaged (", result.description(),
-                 " at byte ", result.offset, "); texts stay empty");
+    std::string error;
+    auto tables = ParseLanguageAsset(*xml, &error);
+    if (!tables) {
+        LogError("Language: the language asset '", GameAsset, "' is damaged (", error, "); texts stay empty");
         return false;
     }
-    std::vector<pugi::xml_node> langs;
-    CollectLanguages(doc, langs);
-    for (const pugi::xml_node& lang : langs) {
-        Language language;
-        language.id = lang.attribute("id").value();
-        for (const pugi::xml_node& entry : lang.children("object")) {
-            std::string text;
-            AppendText(entry, text);
-            language.entries.emplace_back(entry.attribute("name").value(), std::move(text));
-        }
-        languages_.push_back(std::move(language));
-    }
+    languages_ = std::move(*tables);
     return !languages_.empty();
 }
 
@@ -164,12 +217,18 @@ void LanguageControl::LoadTable(int index) {
     }
     index_Language = index;
     if (languages_.empty()) return;
-    const Language& language = languages_[static_cast<size_t>(index)];
+    const LanguageTable& language = languages_[static_cast<size_t>(index)];
+    // Chinese characters in this scene's texts take the language's own regional shapes.
+    scene().engine().renderer().SetTextLanguage(language.id);
+    obj.reserve(language.entries.size());
+    std::string twice;
     for (const auto& [key, text] : language.entries) {
         // A key given twice keeps its first text, so a stray copy further down cannot change a shown text.
-        if (!obj.emplace(key, text).second)
-            LogWarning("Language: key '", key, "' appears twice in language ", index, "; the first is used");
+        if (!obj.emplace(key, text).second) twice += (twice.empty() ? "'" : ", '") + key + "'";
     }
+    if (!twice.empty())
+        LogWarning("Language: language ", index, " of '", GameAsset,
+                   "' gives these keys more than once; the ", "first text of each is used: ", twice);
 }
 
 }  // namespace d2g

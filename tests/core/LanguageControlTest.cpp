@@ -1,6 +1,7 @@
-// The language core: which language a scene starts in, lookups by key, and the font rule for widgets laid out
-// in the Korean font. A small asset of three languages is written for each test, so that the cases do not
-// depend on the game's own texts.
+// The language core: which language a scene starts in, lookups by key, the font rules for widgets laid out in
+// the Korean font, the item requirement caption, and the two small components that fill widgets with texts.
+// A small asset of four languages is written for each test, so that the cases do not depend on the game's
+// own texts.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,6 +17,9 @@
 #include "engine/Text.h"
 #include "platform/local/MemoryPreferenceStore.h"
 #include "shell/LanguageControl.h"
+#include "shell/LanguageUI.h"
+#include "shell/MultiLanguage.h"
+#include "shell/TextSetting.h"
 
 namespace d2g::test {
 namespace {
@@ -29,11 +33,19 @@ constexpr const char* kAsset = R"(<?xml version="1.0" encoding="UTF-8"?>
     <note name="HELLO">not an entry</note>
     <object name="TWICE">first</object>
     <object name="TWICE">second</object>
+    <object name="EMPTY"></object>
+    <object name="ITEM_5">Iron Spoon</object>
+    <object name="Intro">Once upon a time</object>
+    <object name="M">Money</object>
   </lang>
   <group>
-    <lang id="Korean" name="Korean"><object name="HELLO">안녕하세요</object></lang>
+    <lang id="Korean" name="Korean">
+      <object name="HELLO">안녕하세요</object>
+      <object name="ITEM_5">쇠 숟가락</object>
+    </lang>
   </group>
   <lang id="Japanese" name="Japanese"><object name="HELLO">こんにちは</object></lang>
+  <lang id="ChineseTraditional" name="ChineseTraditional"><object name="HELLO">你好</object></lang>
 </root>
 )";
 
@@ -48,18 +60,7 @@ class LanguageControlTest : public ::testing::Test {
         platform_.prefs = &prefs;
         platform_.device = &device;
         engine_ = std::make_unique<Engine>(platform_, renderer_, *resources_);
-        engine_->RegisterScene({0,
-                                "Languages",
-                                [this](Scene& scene) {
-                                    Node& node = scene.Canvas().AddChild("LanguageControl");
-                                    auto& control = node.AddComponent<LanguageControl>();
-                                    control.GameAsset = asset;
-                                    Text& text = scene.Canvas().AddChild("Label").AddComponent<Text>();
-                                    text.SetFont("Korea");
-                                    text.SetFontSize(30);
-                                    text.SetMaxAutoSize(30);
-                                },
-                                {}});
+        engine_->RegisterScene({0, "Languages", [this](Scene& scene) { Build(scene); }, {}});
     }
     ~LanguageControlTest() override {
         engine_.reset();
@@ -72,13 +73,36 @@ class LanguageControlTest : public ::testing::Test {
         engine_->Frame(1.0 / 60);
         return *LanguageControl::Instance(*engine_->ActiveScene());
     }
-    Text& Label() { return *engine_->ActiveScene()->FindNode("Label")->GetComponent<Text>(); }
+    Text& TextOf(std::string_view name) {
+        return *engine_->ActiveScene()->FindNode(name)->GetComponent<Text>();
+    }
 
     MemoryPreferenceStore prefs;
     FakeDevice device;
     std::string asset = "lang/test.xml";
 
   private:
+    void Build(Scene& scene) {
+        Node& node = scene.Canvas().AddChild("LanguageControl");
+        node.AddComponent<LanguageControl>().GameAsset = asset;
+        auto label = [&](const char* name) -> Text& {
+            Text& text = scene.Canvas().AddChild(name).AddComponent<Text>("laid out");
+            text.SetFont("Korea");
+            text.SetFontSize(30);
+            text.SetMaxAutoSize(30);
+            return text;
+        };
+        label("Label");
+        for (const char* key : {"HELLO", "MISSING", "EMPTY"}) {
+            Text& text = label(key);
+            text.node().AddComponent<MultiLanguage>().text_Key = key;
+        }
+        TextSetting& setting = scene.Canvas().AddChild("TextSetting").AddComponent<TextSetting>();
+        setting.T0 = &label("T0");
+        setting.T1 = &label("T1");
+        setting.T2 = &label("T2");
+    }
+
     std::filesystem::path dir_;
     std::unique_ptr<Resources> resources_;
     HeadlessRenderer renderer_;
@@ -110,7 +134,7 @@ TEST_P(LanguageChoiceTest, StoredChoiceElseDeviceLanguageElseEnglish) {
 
     LanguageControl& languages = Start();
 
-    EXPECT_EQ(languages.CurrentLanguageIndex(), c.expected);
+    EXPECT_EQ(languages.GetLanguageIndex(), c.expected);
     if (c.storedAfter)
         EXPECT_EQ(prefs.GetInt("LANG", -1), *c.storedAfter);
     else
@@ -126,37 +150,73 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{std::nullopt, "Korean", 1, 1, 1},
         // A device language the asset lacks: English, nothing stored, so the next start looks again.
         ChoiceCase{std::nullopt, "Klingon", 0, std::nullopt, 0},
-        // A stored choice wins over the device.
-        ChoiceCase{0, "Korean", 0, 0, 0}, ChoiceCase{2, "English", 2, 2, 0},
+        // A stored choice wins over the device, the fourth language included.
+        ChoiceCase{0, "Korean", 0, 0, 0}, ChoiceCase{3, "English", 3, 3, 0},
         // A stored index the asset does not have: detected again as on a first start.
-        ChoiceCase{7, "Japanese", 2, 2, 1}, ChoiceCase{7, "Klingon", 0, 7, 0}));
+        ChoiceCase{7, "Japanese", 2, 2, 1}, ChoiceCase{7, "Klingon", 0, 7, 0},
+        ChoiceCase{-5, "ChineseTraditional", 3, 3, 1}));
+
+TEST_F(LanguageControlTest, AnUnmatchedDeviceIsDetectedAgainAtTheNextStart) {
+    device.language = "Klingon";
+    EXPECT_EQ(Start().GetLanguageIndex(), 0);
+    EXPECT_FALSE(prefs.HasKey("LANG"));
+    // The device's language changed between two starts.
+    device.language = "Japanese";
+    EXPECT_EQ(Start().GetLanguageIndex(), 2);
+    EXPECT_EQ(prefs.GetInt("LANG", -1), 2);
+}
 
 TEST_F(LanguageControlTest, LooksUpTheCurrentLanguagesTexts) {
     prefs.SetInt("LANG", 1);
     LanguageControl& korean = Start();
     EXPECT_EQ(korean.getCurrentLanguageText("HELLO"), "안녕하세요");
     EXPECT_EQ(korean.getCurrentLanguageText("JOINED"), "");  // only English has it
-    EXPECT_EQ(korean.LanguageCount(), 3);
+    EXPECT_EQ(korean.FindText("JOINED"), nullptr);
+    EXPECT_EQ(korean.LanguageCount(), 4);
 
     prefs.SetInt("LANG", 0);
     LanguageControl& english = Start();
     EXPECT_EQ(english.getCurrentLanguageText("HELLO"), "Hello");
     EXPECT_EQ(english.getCurrentLanguageText("JOINED"), "Win up to 1000!");
-    EXPECT_EQ(english.getCurrentLanguageText("TWICE"), "first");
     EXPECT_EQ(english.getCurrentLanguageText("MISSING"), "");
     EXPECT_EQ(english.getCurrentLanguageText(""), "");
+    // An entry with no text is there, unlike an absent one.
+    ASSERT_NE(english.FindText("EMPTY"), nullptr);
+    EXPECT_EQ(*english.FindText("EMPTY"), "");
+}
+
+TEST_F(LanguageControlTest, AKeyGivenTwiceKeepsItsFirstTextAndIsReportedOnce) {
+    testing::internal::CaptureStderr();
+    LanguageControl& languages = Start();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(languages.getCurrentLanguageText("TWICE"), "first");
+    std::string log = testing::internal::GetCapturedStderr();
+    size_t first = log.find("'TWICE'");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("'TWICE'", first + 1), std::string::npos) << log;
 }
 
 TEST_F(LanguageControlTest, AnUnreadableAssetLeavesEveryTextEmpty) {
     asset = "lang/missing.xml";
     device.language = "Korean";
     LanguageControl& languages = Start();
-    EXPECT_EQ(languages.CurrentLanguageIndex(), 0);
+    EXPECT_EQ(languages.GetLanguageIndex(), 0);
     EXPECT_EQ(languages.getCurrentLanguageText("HELLO"), "");
     EXPECT_FALSE(prefs.HasKey("LANG"));
 }
 
+TEST(LanguageAssetParse, ADamagedAssetIsRefusedWithItsReason) {
+    std::string error;
+    EXPECT_FALSE(LanguageControl::ParseLanguageAsset("<root><lang id=\"English\"><object>", &error));
+    EXPECT_NE(error, "");
+    auto tables = LanguageControl::ParseLanguageAsset(kAsset);
+    ASSERT_TRUE(tables);
+    ASSERT_EQ(tables->size(), 4u);
+    EXPECT_EQ((*tables)[3].id, "ChineseTraditional");
+    EXPECT_EQ((*tables)[0].entries.size(), 8u) << "comments and other elements are no entries";
+}
+
 struct FontCase {
+    bool variant1;  // SetLanguageToTextComp_1 rather than SetLanguageToTextComp
     int language;
     const char* fontBefore;
     const char* fontAfter;
@@ -166,7 +226,7 @@ struct FontCase {
 
 // Names the case in failures; gtest's fallback would dump the struct's bytes, padding included.
 void PrintTo(const FontCase& c, std::ostream* out) {
-    *out << "language " << c.language << ", font " << c.fontBefore;
+    *out << (c.variant1 ? "_1, " : "") << "language " << c.language << ", font " << c.fontBefore;
 }
 
 class FontRuleTest : public LanguageControlTest, public ::testing::WithParamInterface<FontCase> {};
@@ -175,11 +235,15 @@ TEST_P(FontRuleTest, SwitchesAWidgetOnceWhateverTheCalls) {
     const FontCase& c = GetParam();
     prefs.SetInt("LANG", c.language);
     LanguageControl& languages = Start();
-    Text& label = Label();
+    Text& label = TextOf("Label");
     label.SetFont(c.fontBefore);
 
-    languages.SetLanguageToTextComp(label, 3);
-    languages.SetLanguageToTextComp(label, 3);
+    for (int call = 0; call < 2; ++call) {
+        if (c.variant1)
+            languages.SetLanguageToTextComp_1(label, 3);
+        else
+            languages.SetLanguageToTextComp(label, 3);
+    }
 
     EXPECT_EQ(label.Font(), c.fontAfter);
     EXPECT_FLOAT_EQ(label.FontSize(), c.sizeAfter);
@@ -188,11 +252,59 @@ TEST_P(FontRuleTest, SwitchesAWidgetOnceWhateverTheCalls) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FontRuleTest,
-    ::testing::Values(FontCase{0, "Korea", "ENG", 27, 33},    // English: 30 unit 3 → 27, max 33
-                      FontCase{2, "Korea", "ETC", 27, 33},    // any other language
-                      FontCase{1, "Korea", "Korea", 30, 30},  // Korean in Korean: untouched
-                      FontCase{1, "ENG", "Korea", 33, 33},    // back to the Korean font
-                      FontCase{0, "ENG", "ENG", 30, 30}));    // already switched
+    ::testing::Values(FontCase{false, 0, "Korea", "ENG", 27, 33},    // 30 unit 3 → 27, max 33
+                      FontCase{false, 2, "Korea", "ETC", 27, 33},    // any other language
+                      FontCase{false, 1, "Korea", "Korea", 30, 30},  // Korean: untouched
+                      FontCase{false, 1, "ENG", "Korea", 33, 33},    // back to Korean
+                      FontCase{false, 0, "ENG", "ENG", 30, 30},      // already switched
+                      FontCase{true, 0, "Korea", "ENG_1", 27, 33}, FontCase{true, 0, "ETC", "ETC", 30, 30},
+                      FontCase{true, 1, "ENG_1", "Korea", 33, 33},
+                      FontCase{true, 1, "Korea", "Korea", 30, 30},
+                      FontCase{true, 2, "Korea", "Korea", 30, 30}, FontCase{true, 3, "ENG", "ENG", 30, 30}));
+
+TEST_F(LanguageControlTest, RequirementCaptionPutsTheItemWhereTheLanguageWantsIt) {
+    prefs.SetInt("LANG", 0);
+    EXPECT_EQ(Start().GetCurrentLanguageItemRequireText(5), "Require Iron Spoon");
+    prefs.SetInt("LANG", 1);
+    EXPECT_EQ(Start().GetCurrentLanguageItemRequireText(5), "쇠 숟가락 필요");
+    prefs.SetInt("LANG", 2);  // Japanese has no item names yet
+    EXPECT_EQ(Start().GetCurrentLanguageItemRequireText(5), "Require ");
+}
+
+TEST(LanguageDisplayNames, EachLanguageInItsOwnScriptAndErrorOutside) {
+    const std::pair<int, const char*> cases[] = {
+        {-1, "ERROR"},   {0, "ENGLISH"}, {1, "한국어"}, {3, "漢語"},     {4, "汉语"},
+        {13, "ภาษาไทย"}, {15, "हिंदी"},   {16, "ERROR"}, {1000, "ERROR"},
+    };
+    for (auto [index, name] : cases) {
+        EXPECT_STREQ(LanguageUI::GetLanguageText(index), name) << index;
+        EXPECT_STREQ(LanguageControl::LanguageDisplayName(index), name) << index;
+    }
+}
+
+TEST_F(LanguageControlTest, MultiLanguageFillsItsWidgetAndKeepsTheLaidOutTextForAnAbsentKey) {
+    prefs.SetInt("LANG", 1);
+    Start();
+    EXPECT_EQ(TextOf("HELLO").GetText(), "안녕하세요");
+    EXPECT_EQ(TextOf("MISSING").GetText(), "laid out");
+    EXPECT_EQ(TextOf("EMPTY").GetText(), "laid out") << "Korean has no EMPTY entry";
+    for (const char* name : {"HELLO", "MISSING"}) EXPECT_EQ(TextOf(name).Font(), "ETC") << name;
+
+    prefs.SetInt("LANG", 0);
+    Start();
+    EXPECT_EQ(TextOf("EMPTY").GetText(), "") << "an entry without text is still the language's text";
+}
+
+TEST_F(LanguageControlTest, TextSettingFillsItsThreeWidgets) {
+    prefs.SetInt("LANG", 0);
+    Start();
+    EXPECT_EQ(TextOf("T0").GetText(), "Once upon a time");
+    EXPECT_EQ(TextOf("T1").GetText(), "Money");
+    EXPECT_EQ(TextOf("T2").GetText(), "Once upon a time");
+    prefs.SetInt("LANG", 2);
+    Start();
+    EXPECT_EQ(TextOf("T1").GetText(), "") << "a key the language lacks shows nothing";
+}
 
 }  // namespace
 }  // namespace d2g::test

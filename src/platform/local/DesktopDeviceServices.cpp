@@ -75,14 +75,18 @@ std::string DesktopDeviceServices::LanguageFromLocale(std::string_view locale) {
     std::size_t cut = locale.find_first_of("_-");
     std::string language = Lower(locale.substr(0, cut));
     if (language == "zh") {
-        bool traditional = false;
+        // A script subtag says it outright ("zh-Hans-HK" is simplified); else Taiwan, Hong Kong and Macau
+        // write traditional characters.
+        bool traditionalRegion = false;
         while (cut != std::string_view::npos) {
             locale.remove_prefix(cut + 1);
             cut = locale.find_first_of("_-");
             std::string part = Lower(locale.substr(0, cut));
-            if (part == "hant" || part == "tw" || part == "hk" || part == "mo") traditional = true;
+            if (part == "hant") return "ChineseTraditional";
+            if (part == "hans") return "ChineseSimplified";
+            if (part == "tw" || part == "hk" || part == "mo") traditionalRegion = true;
         }
-        return traditional ? "ChineseTraditional" : "ChineseSimplified";
+        return traditionalRegion ? "ChineseTraditional" : "ChineseSimplified";
     }
     for (const LanguageName& entry : kLanguages)
         if (language == entry.code) return entry.name;
