@@ -63,6 +63,9 @@ class Renderer {
                                                 float maxWidth) = 0;
     // Size the text would take, without rendering it.
     virtual Vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) = 0;
+    // The language of the texts to come (an id of the language asset: "Japanese", "ChineseSimplified"…):
+    // Chinese characters take that language's regional shapes. Texts rendered before keep theirs.
+    virtual void SetTextLanguage(std::string_view languageId) { (void)languageId; }
 
     virtual void BeginFrame(Color clear) = 0;
     // src in texture pixels (nullptr: whole texture); angle in degrees clockwise about the destination's

@@ -251,5 +251,25 @@ TEST_F(SdlRendererTest, APreloadedPictureIsDecodedOnceWheneverItIsDrawn) {
     }
 }
 
+// Han characters follow the scene's language: Japanese, simplified and traditional Chinese each get their own
+// regional forms, everybody else the Korean ones the layouts were drawn with.
+TEST_F(SdlRendererTest, TextLanguagePicksTheRegionalHanForms) {
+    if (!renderer_->Text().HasFonts()) D2G_SKIP_WITHOUT_FONTS();
+    const std::pair<const char*, const char*> cases[] = {{"Japanese", "#0"},
+                                                         {"Korean", "#1"},
+                                                         {"ChineseSimplified", "#2"},
+                                                         {"ChineseTraditional", "#3"},
+                                                         {"German", "#1"}};
+    TextStyle style;
+    style.font = "ETC";
+    for (const auto& [language, face] : cases) {
+        renderer_->SetTextLanguage(language);
+        auto runs = renderer_->Text().DescribeRuns("漢字", style, 0);
+        ASSERT_EQ(runs.size(), 1u) << language;
+        EXPECT_TRUE(runs[0].face.ends_with(face)) << language << ": " << runs[0].face;
+    }
+    renderer_->SetTextLanguage("Korean");
+}
+
 }  // namespace
 }  // namespace d2g

@@ -157,6 +157,19 @@ std::shared_ptr<Texture> SdlRenderer::RenderText(std::string_view utf8, const Te
     return texture;
 }
 
+void SdlRenderer::SetTextLanguage(std::string_view languageId) {
+    // Han characters look different in each region; every other language keeps the Korean shapes the
+    // game's layouts were drawn with.
+    CjkRegion region = CjkRegion::Korean;
+    if (languageId == "Japanese")
+        region = CjkRegion::Japanese;
+    else if (languageId == "ChineseSimplified")
+        region = CjkRegion::SimplifiedChinese;
+    else if (languageId == "ChineseTraditional")
+        region = CjkRegion::TraditionalChinese;
+    text_.SetCjkRegion(region);
+}
+
 Vec2 SdlRenderer::MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) {
     return text_.Measure(utf8, style, maxWidth);
 }

@@ -44,6 +44,7 @@ class SdlRenderer final : public Renderer {
     std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
                                         float maxWidth) override;
     Vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) override;
+    void SetTextLanguage(std::string_view languageId) override;
 
     void BeginFrame(Color clear) override;
     void DrawTexture(const Texture& texture, const RectF* src, const RectF& dst, Color tint,
