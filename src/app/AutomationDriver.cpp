@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "core/BuffManager.h"
+#include "core/FeverGauge.h"
 #include "core/GameManager.h"
+#include "core/MPSMeter.h"
 #include "core/SaveManager.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
@@ -21,6 +24,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Widget.h"
+#include "lottery/Lottery.h"
 #include "platform/Log.h"
 #include "rewards/NoticeView_YorN.h"
 
@@ -417,7 +421,39 @@ AutomationDriver::Json AutomationDriver::State() {
         dialog["index"] = yesNo->_Int_Index;
     }
     state["dialog"] = std::move(dialog);
-    // The lottery, ticket, stats, spoon class, fever, buffs and tabs join the state as those parts arrive.
+
+    // The scratch loop: the lottery played, the ticket on screen, what the items made of the character.
+    int lottery = gm->GetCurrentLotteryIndex();
+    state["lottery"] = {{"index", lottery}, {"level", lottery >= 0 ? gm->LoadLotteryLevel(lottery) : 0}};
+    if (Lottery* ticket = gm->_Lottery; ticket && ticket->GetInfo()) {
+        Json marked = Json::array();
+        for (bool slot : ticket->GetMarkedSlots()) marked.push_back(slot);
+        double prize = ticket->GetPrize();
+        state["ticket"] = {{"hp", ticket->GetHp()},
+                           {"max_hp", ticket->GetMaxHp()},
+                           {"grade", ticket->GetGrade()},
+                           {"marked", std::move(marked)},
+                           {"prize", prize},
+                           {"payout", gm->PayoutOf(ticket->GetGrade(), prize)}};
+    }
+    state["stats"] = {{"luk", gm->GetLuk()},
+                      {"int", gm->GetInt()},
+                      {"will", gm->GetWill()},
+                      {"mood", gm->GetMood()},
+                      {"pop", gm->GetPop()}};
+    state["spoon"] = gm->GetSpoonIndex();
+    if (FeverGauge* fever = gm->_FeverGauge) {
+        state["fever"] = {
+            {"gauge", fever->GetCount()}, {"threshold", fever->_Int_Threshold}, {"on", gm->GetIsFever()}};
+    }
+    if (BuffManager* buffs = gm->bufManager) {
+        state["buffs"] = {{"auto_scratch", buffs->_Int_BufCount_AutoScratch},
+                          {"cat_scratch", buffs->_Int_BufCount_CatScratch},
+                          {"double_income", buffs->_Int_BufCount_DoubleIncome}};
+    }
+    if (MPSMeter* meter = gm->_MPSMeter) state["income"] = meter->GetAvgMps();
+    state["alerts"] = {
+        {"lottery", gm->_IsAlert_Lottery}, {"friend", gm->_IsAlert_Friend}, {"item", gm->_IsAlert_Item}};
     return state;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/local/DataFolderFileStore.h"
 #include "platform/local/DesktopDeviceServices.h"
 #include "platform/local/JsonLinesAnalytics.h"
+#include "platform/local/SignedOutGamesServices.h"
 #include "platform/local/SystemClock.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -124,6 +125,14 @@ void GameApp::BuildPlatform(const GameAppOverrides& overrides) {
         // Sound only where someone can hear it; a window without an audio device runs silent on its own.
         ownAudio_ = std::make_unique<SdlAudio>(!options_.Windowless());
         platform_.audio = ownAudio_.get();
+    }
+
+    if (overrides.games) {
+        platform_.games = overrides.games;
+    } else {
+        // No games-services account on a desktop: the game plays signed out.
+        ownGames_ = std::make_unique<SignedOutGamesServices>();
+        platform_.games = ownGames_.get();
     }
 
     random_.Seed(options_.seed ? *options_.seed : SeedFromClock());

@@ -34,6 +34,7 @@ struct GameAppOverrides {
     DeviceClock* clock = nullptr;
     Analytics* analytics = nullptr;
     AudioDevice* audio = nullptr;
+    GamesServices* games = nullptr;
     Renderer* renderer = nullptr;
     // The game's own data (catalogues, layouts, pictures, texts); empty: --game-data, else found next to the
     // executable or in the source tree.
@@ -104,6 +105,7 @@ class GameApp {
     std::unique_ptr<DeviceClock> ownClock_;
     std::unique_ptr<Analytics> ownAnalytics_;
     std::unique_ptr<AudioDevice> ownAudio_;
+    std::unique_ptr<GamesServices> ownGames_;
     Random random_;
     Platform platform_;
 

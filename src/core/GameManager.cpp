@@ -1,9 +1,16 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
+#include "core/BuffManager.h"
+#include "core/FeverGauge.h"
+#include "core/MPSMeter.h"
 #include "core/MoneyControl.h"
 #include "core/SaveManager.h"
+#include "core/SoundControl.h"
 #include "core/Util.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -11,8 +18,15 @@
 #include "engine/Node.h"
 #include "engine/NumberText.h"
 #include "engine/Scene.h"
+#include "lottery/CoinAnimation.h"
+#include "lottery/Girl.h"
+#include "lottery/Lottery.h"
+#include "lottery/Player.h"
+#include "lottery/ScratchMotion.h"
+#include "platform/GamesServices.h"
 #include "platform/Log.h"
 #include "rewards/NoticeView_YorN.h"
+#include "shell/BackGround.h"
 #include "shell/LanguageControl.h"
 
 namespace d2g {
@@ -32,6 +46,19 @@ constexpr const char* kKeyAdTime = "KEY_AD";
 constexpr const char* kKeyLuckyCatTime = "LuckyCatTime";
 
 constexpr int kQuitDialog = 2;
+
+// The top three grades pay tax.
+constexpr int kLastTaxedGrade = 2;
+// Visitors come with popularity: one more for every 1000 in the room and on the Moon; in the star palace only
+// the last one, from 6000.
+constexpr int kPopularityPerVisitor = 1000;
+constexpr int kPalaceVisitorPopularity = 6000;
+// A stat sum that stays an int whatever the catalogue holds.
+int AddStat(int stat, int bonus) {
+    long long sum = static_cast<long long>(stat) + bonus;
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 constexpr double kFadeStep = 0.02;  // cover alpha per frame: 50 frames from transparent
 // The cover keeps its alpha as a float, so an alpha this close to 1 counts as opaque.
 constexpr double kOpaque = 1.0 - 1e-6;
@@ -54,6 +81,15 @@ void GameManager::Configure(ComponentConfig& config) {
     config.RefNode("AgreeView", AgreeView);
     config.RefNode("IntroView", IntroView);
     config.RefNode("HelpView", HelpView);
+    config.Ref("_Lottery", _Lottery);
+    config.Ref("_Player", _Player);
+    config.Ref("_ScratchMotion", _ScratchMotion);
+    config.Ref("_FeverGauge", _FeverGauge);
+    config.Ref("_MPSMeter", _MPSMeter);
+    config.Ref("_BackGround", _BackGround);
+    config.Ref("bufManager", bufManager);
+    config.Ref("coinAnimation", coinAnimation);
+    config.RefList("_Arr_Girl", _Arr_Girl);
 }
 
 void GameManager::Wake() {
@@ -70,8 +106,23 @@ void GameManager::Wake() {
     if (!moneyControl) moneyControl = scene().Find<MoneyControl>();
     if (!noticeView_YorN) noticeView_YorN = scene().Find<NoticeView_YorN>();
     LC = LanguageControl::Instance(scene());
-    // The buff manager, the task control and the coin flight are found among this node's children here, and
-    // the sound and clock single instances in the scene.
+    if (!bufManager) bufManager = node().GetComponentInChildren<BuffManager>();
+    if (!coinAnimation) coinAnimation = node().GetComponentInChildren<CoinAnimation>();
+    if (!coinAnimation) coinAnimation = scene().Find<CoinAnimation>();
+    SC = SoundControl::Instance(scene());
+    if (!_Lottery) _Lottery = scene().Find<Lottery>();
+    if (!_Player) _Player = scene().Find<Player>();
+    if (!_ScratchMotion) _ScratchMotion = scene().Find<ScratchMotion>();
+    if (!_FeverGauge) _FeverGauge = scene().Find<FeverGauge>();
+    if (!_MPSMeter) _MPSMeter = scene().Find<MPSMeter>();
+    if (!_BackGround) _BackGround = scene().Find<BackGround>();
+    // The visitors of the room in tree order, when the layout does not list them.
+    if (_Arr_Girl.empty()) {
+        scene().ForEachNode([this](Node& n) {
+            if (Girl* girl = n.GetComponent<Girl>()) _Arr_Girl.push_back(girl);
+        });
+    }
+    // The task control and the clock are found here as well once they exist.
 }
 
 void GameManager::Start() {
@@ -146,24 +197,329 @@ void GameManager::CheckTutorial() {
 void GameManager::Init() {
     if (moneyControl) moneyControl->Load();
     InitSound();
-    // Friends, items (stats, spoon class, furniture, visitors), the lottery and the tabs initialise here, in
-    // this order; then the clock with its offline income check, the tasks, the fever gauge and the income
-    // meter. The total spend is recomputed here from the stored levels; then the buffs and the upgrade
-    // alerts.
+    // The friends the player has hired start working here.
+    InitItems();
+    InitLottery();
+    // The tabs initialise here, then the clock with its offline income check and the tasks.
+    if (_FeverGauge) _FeverGauge->InitGauge();
+    if (_MPSMeter) _MPSMeter->Init();
+    _Double_TotalSpend = GetTotalSpend();
+    if (bufManager) bufManager->init();
+    CheckUpgrade();
 }
 
 void GameManager::InitSound() {
+    bool music = LoadBGMIsOn();
+    bool effects = LoadSFXIsOn();
+    if (SC) {
+        SC->SetOn_BGM(music);
+        SC->SetOn_SFX(effects);
+        return;
+    }
     AudioDevice* audio = scene().platform().audio;
     if (!audio) return;
-    audio->SetGroupMuted(AudioGroup::Music, !LoadBGMIsOn());
-    audio->SetGroupMuted(AudioGroup::Effects, !LoadSFXIsOn());
+    audio->SetGroupMuted(AudioGroup::Music, !music);
+    audio->SetGroupMuted(AudioGroup::Effects, !effects);
 }
 
 void GameManager::InitSoundMute() {
+    if (SC) {
+        SC->SetOn_BGM(false);
+        SC->SetOn_SFX(false);
+        return;
+    }
     AudioDevice* audio = scene().platform().audio;
     if (!audio) return;
     audio->SetGroupMuted(AudioGroup::Music, true);
     audio->SetGroupMuted(AudioGroup::Effects, true);
+}
+
+void GameManager::InitBackGround() {
+    if (_BackGround) _BackGround->InitBackGroundSpriteWithIndex(_Int_SpoonIndex);
+}
+
+// --- the scratch rule ---
+
+void GameManager::Scratch() {
+    // No ticket before a lottery is set up (a scene without lottery records).
+    if (!_Lottery || !_Lottery->GetInfo()) return;
+    // Fever scratches twice as fast.
+    int remaining = _Lottery->Scratch();
+    if (_IsFever) remaining = _Lottery->Scratch();
+
+    if (remaining <= 0 && !_Lottery->GetIsAnmating()) {
+        // The grade and prize of this ticket, before the next one is drawn.
+        int grade = _Lottery->GetGrade();
+        double prize = PayoutOf(grade, _Lottery->GetPrize());
+        if (grade == 0 && _Player) _Player->GetFirstPrize();
+        _Lottery->SetPrizeText();
+        AddMoney(prize);
+        ShowMoneyAnimOnPlayer(prize);
+        // The tasks count a finished ticket here.
+        return;
+    }
+
+    int scratchIndex = _Lottery->GetMaxHp() - remaining;
+    if (bufManager && bufManager->_Int_BufCount_CatScratch > 0) {
+        if (_ScratchMotion) _ScratchMotion->ShowCatScratchMotion(scratchIndex);
+        if (SC) SC->PlayCatScratchSFX();
+        FeverMusicForBoost();
+        return;
+    }
+    // Only the player's own strokes fill the gauge; the magic hands sound like fever instead.
+    if (!bufManager || bufManager->_Int_BufCount_AutoScratch <= 0) {
+        if (_FeverGauge) _FeverGauge->IncreseGauge();
+    } else {
+        FeverMusicForBoost();
+    }
+    if (_ScratchMotion) _ScratchMotion->ShowScratchMotion(scratchIndex);
+    if (SC) SC->PlayScratchSFX();
+}
+
+void GameManager::OnClickedScratchButton() {
+    // While a boost scratches, the player's taps do nothing.
+    if (bufManager && (bufManager->_Int_BufCount_AutoScratch > 0 || bufManager->_Int_BufCount_CatScratch > 0))
+        return;
+    Scratch();
+}
+
+double GameManager::PayoutOf(int grade, double prize) const {
+    double paid = prize;
+    // Each point of intelligence takes one point off the tax; beyond the tax base it adds to the prize.
+    if (grade >= 0 && grade <= kLastTaxedGrade)
+        paid = prize + prize * ((static_cast<double>(_Int_TaxRate) - _Int_Int) * -0.01);
+    if (bufManager && bufManager->_Int_BufCount_DoubleIncome > 0) paid = paid + paid;
+    // A tax above 100 % would take money away; the ticket then pays nothing.
+    return paid > 0.0 ? paid : 0.0;
+}
+
+// --- fever and boosts ---
+
+void GameManager::StartFever() {
+    _IsFever = true;
+    if (SC) SC->PlayFeverBGM();
+}
+
+void GameManager::EndFever() {
+    _IsFever = false;
+    if (SC) SC->PlayBGM();
+}
+
+void GameManager::StartBuf(int index, bool doubled) {
+    if (!bufManager) return;
+    switch (index) {
+        case 0:
+            bufManager->AddBufCount_CatScratch(doubled);
+            break;
+        case 1:
+            bufManager->AddBufCount_AutoScratch(doubled);
+            break;
+        case 2:
+            bufManager->AddBufCount_DoubleIncome(doubled);
+            break;
+        case 3:
+            bufManager->AddBufCount_DoubleIncome_Quard();
+            break;
+        default:
+            break;
+    }
+}
+
+void GameManager::SetGoldenTicket(bool golden) {
+    if (_Lottery) _Lottery->SetGoldenLottery(golden);
+}
+
+void GameManager::BackToNormalMusicUnlessFever() {
+    if (SC && SC->IsFeverMusicPlaying() && !_IsFever) SC->PlayBGM();
+}
+
+void GameManager::FeverMusicForBoost() {
+    if (SC && SC->IsMusicOn() && !SC->IsFeverMusicPlaying()) SC->PlayFeverBGM();
+}
+
+// --- items, stats and the lottery ---
+
+void GameManager::InitItems() {
+    _Int_SpoonIndex = 0;
+    _Int_Luk = _Int_Int = _Int_Will = _Int_Mood = _Int_Pop = 0;
+    for (const ItemInfo& item : _Arr_ItemInfo) {
+        if (!LoadItem(item._Int_Index)) continue;
+        // The piece of furniture takes its place here when the item belongs to this space (0-46 the rooftop
+        // room, 47-57 the Moon villa, 58 on the star palace); the stats count wherever it stands.
+        _Int_Luk = AddStat(_Int_Luk, item._Int_Luk);
+        _Int_Int = AddStat(_Int_Int, item._Int_Int);
+        _Int_Will = AddStat(_Int_Will, item._Int_Will);
+        _Int_Mood = AddStat(_Int_Mood, item._Int_Mood);
+        _Int_Pop = AddStat(_Int_Pop, item._Int_Pop);
+        if (item._Int_SpoonIndex > 0) _Int_SpoonIndex = std::min(item._Int_SpoonIndex, kHighestSpoonClass);
+    }
+
+    if (_ScratchMotion) _ScratchMotion->InitWithIndex(_Int_SpoonIndex);
+    if (_Player) _Player->InitPlayer(_Int_SpoonIndex);
+    InitBackGround();
+    // The status view shows the five stats here.
+
+    // Visitors come with popularity.
+    int count = static_cast<int>(_Arr_Girl.size());
+    if (_Int_SceneNum == 3) {
+        Girl* last = count > 0 ? _Arr_Girl.back() : nullptr;
+        if (last && _Int_Pop >= kPalaceVisitorPopularity && !last->IsShown()) last->Init();
+    } else {
+        for (int i = 0; i < count; ++i) {
+            Girl* girl = _Arr_Girl[i];
+            if (!girl) continue;
+            long long needed = static_cast<long long>(kPopularityPerVisitor) * (i + 1);
+            if (_Int_Pop < needed)
+                girl->node().SetActive(false);
+            else if (!girl->IsShown())
+                girl->Init();
+        }
+    }
+}
+
+void GameManager::InitLottery() {
+    int count = static_cast<int>(_Arr_LotteryInfo.size());
+    if (_Int_CurrentLotteryIndex < 0) {
+        // Once per scene: every record learns its level, and the highest unlocked one is played.
+        for (int i = 0; i < count; ++i) {
+            LotteryInfo& record = _Arr_LotteryInfo[i];
+            int level = LoadLotteryLevel(record._Int_LotteryIndex);
+            record.InitWithLevel(level);
+            if (level > 0) _Int_CurrentLotteryIndex = i;
+        }
+    }
+    if (_Int_CurrentLotteryIndex < 0 || _Int_CurrentLotteryIndex >= count) return;
+    LotteryInfo& current = _Arr_LotteryInfo[_Int_CurrentLotteryIndex];
+    if (_Lottery) _Lottery->InitWithLotteryInfo(current);
+    if (_ScratchMotion) {
+        if (bufManager && bufManager->_Int_BufCount_CatScratch > 0)
+            _ScratchMotion->InitForBuf();
+        else
+            _ScratchMotion->InitWithIndex(_Int_SpoonIndex);
+        _ScratchMotion->InitColor(current._Int_BackColorIndex);
+    }
+}
+
+void GameManager::CheckUpgrade() {
+    double money = GetMoney();
+    int lotteries = static_cast<int>(_Arr_LotteryInfo.size());
+
+    // Lottery tab: the next level of the current lottery, or the next lottery once it is at the top.
+    _IsAlert_Lottery = false;
+    int current = _Int_CurrentLotteryIndex;
+    if (current >= 0 && current < lotteries) {
+        const LotteryInfo& record = _Arr_LotteryInfo[current];
+        int level = LoadLotteryLevel(current);
+        const LotteryInfo* compared = nullptr;
+        bool affordable = false;
+        if (level < record._Int_MAXLevel) {
+            compared = &record;
+            affordable = money >= record.GetCostWithLevel(level);
+        } else if (current + 1 < lotteries) {
+            compared = &_Arr_LotteryInfo[current + 1];
+            affordable = money >= compared->GetCostWithLevel(LoadLotteryLevel(current + 1));
+        }
+        if (compared && affordable) {
+            int required = compared->_Int_RequireItemIndex;
+            _IsAlert_Lottery = required < 0 || LoadItem(required);
+        }
+    }
+
+    // Friends tab: any friend cell that can be upgraded; the cells report it once the tab exists.
+    _IsAlert_Friend = false;
+
+    // Items tab: the first item not owned decides, unless it can be neither bought nor reached yet.
+    _IsAlert_Item = false;
+    for (const ItemInfo& item : _Arr_ItemInfo) {
+        if (LoadItem(item._Int_Index)) continue;
+        bool blocked = false;
+        if (item._Int_RequirementItem != -1 && !LoadItem(item._Int_RequirementItem)) blocked = true;
+        if (item._Int_RequirementLottery != -1) {
+            int lottery = item._Int_RequirementLottery;
+            int maxLevel = lottery >= 0 && lottery < lotteries ? _Arr_LotteryInfo[lottery]._Int_MAXLevel : 0;
+            if (LoadLotteryLevel(lottery) < maxLevel) blocked = true;
+        }
+        if (item._Int_RequireSpoonIndex != -1 && _Int_SpoonIndex < item._Int_RequireSpoonIndex)
+            blocked = true;
+        if (blocked) break;
+        if (money >= item._Double_Cost) {
+            _IsAlert_Item = true;
+            break;
+        }
+    }
+    // The tab view shows the three marks here.
+}
+
+// --- totals ---
+
+double GameManager::GetTotalMPS() {
+    int current = _Int_CurrentLotteryIndex;
+    if (current < 0 || current >= static_cast<int>(_Arr_LotteryInfo.size())) return 0.0;
+    return _Arr_LotteryInfo[current].GetMPS(LoadLotteryLevel(current)) + GetTotalFriendsMPS();
+}
+
+double GameManager::GetTotalFriendsMPS() {
+    // The friends at work add their money per second here.
+    return 0.0;
+}
+
+double GameManager::GetTotalSpend() {
+    double total = 0.0;
+    // Levels beyond a record's top cannot have been bought; a damaged store does not make the sum endless.
+    for (LotteryInfo& record : _Arr_LotteryInfo) {
+        int level = std::min(LoadLotteryLevel(record._Int_LotteryIndex), record._Int_MAXLevel);
+        if (level >= 1 && record.Get_TotalAmount() == 0) record.InitWithLevel(level);
+        for (int l = 0; l < level; ++l) total += record.GetCostWithLevel(l);
+    }
+    for (const FriendInfo& record : _Arr_FriendInfo) {
+        int level = std::min(LoadFriendLevel(record._Int_Index), record._Int_MaxLevel);
+        for (int l = 0; l < level; ++l) total += record.GetCostWithLevel(l);
+    }
+    double totalMPS = GetTotalMPS();
+    for (const PartTimeInfo& record : _Arr_PartTimeInfo) {
+        int level = std::min(LoadPartTimeLevel(record._Int_Index), record._Int_MAXlevel);
+        for (int l = 0; l < level; ++l) total += record.GetCostWithLevel(l, totalMPS);
+    }
+    for (const ItemInfo& item : _Arr_ItemInfo)
+        if (LoadItem(item._Int_Index)) total += item._Double_Cost;
+    return total;
+}
+
+int GameManager::ConvertSpoonIndexToItemIndex(int spoonClass) {
+    if (spoonClass < 1 || spoonClass > kHighestSpoonClass) return 0;
+    return kSpoonItemOfClass[spoonClass];
+}
+
+void GameManager::SetLeaderborad() {
+    double value = _Double_TotalSpend + GetMoney();
+    if (!(value > kLeaderboardUnit)) return;
+    GamesServices* games = scene().platform().games;
+    if (!games || !games->IsSignedIn()) return;
+    // Wealth of 10^48 is 10^30 units, beyond any score a leaderboard keeps: the top score stands for it.
+    double units = std::floor(value / kLeaderboardUnit);
+    constexpr double kTopScore = static_cast<double>(std::numeric_limits<long long>::max());
+    long long score =
+        units >= kTopScore ? std::numeric_limits<long long>::max() : static_cast<long long>(units);
+    games->ReportScore(kLeaderboardRichest, score);
+}
+
+// --- flights from the character ---
+
+Vec3 GameManager::GetPlayerPosition() const {
+    return _Player ? Vec3(_Player->node().WorldPosition()) : Vec3{};
+}
+
+void GameManager::GetGoldBag(double money) {
+    AddMoney(money);
+    ShowMoneyAnimOnPlayer(money);
+}
+
+void GameManager::ShowMoneyAnimOnPlayer(double money) {
+    if (coinAnimation) coinAnimation->ShowCoinAnimation(GetPlayerPosition(), money);
+}
+
+void GameManager::ShowGemAnimOnPlayer(int gems) {
+    if (coinAnimation) coinAnimation->ShowGemAnimation(GetPlayerPosition(), gems);
 }
 
 // --- the pop-up stack ---
@@ -213,7 +569,8 @@ void GameManager::ResetData() {
     frozen_ = true;
     if (moneyControl) moneyControl->SetFrozen(true);
     StopAllRoutines();
-    // The income, buff and friend routines of the other components stop here as well.
+    if (bufManager) bufManager->StopAllRoutines();
+    // The income routines of the friends stop here as well.
 
     StopRoutine("DeleteCloudSaveRoutine");
     StartRoutine("DeleteCloudSaveRoutine", DeleteCloudSaveRoutine());
@@ -232,7 +589,8 @@ void GameManager::ResetData() {
     store.SetString(kKeyLuckyCatTime, "0");
     store.SetString(MoneyControl::kKeyMoney, "0");
 
-    // The task data and the buff counters reset here; then the free-coin cool-down.
+    // The task data resets here.
+    if (bufManager) bufManager->ResetBufCount();
     store.SetString(kKeyAdTime, "0");
 
     SaveManager::SaveImd(store);
@@ -257,11 +615,13 @@ void GameManager::AddMoney(double money) {
     }
     --_Int_LeaderboradCount;
     moneyControl->AddMoney(money);
-    // The income meter records the gain here, the money task counts it, the upgrade alerts are refreshed,
-    // and a shown tab view re-initialises its tabs so their buttons follow the new balance.
+    if (_MPSMeter) _MPSMeter->AddMPSInfo(money);
+    // The money task counts the gain here.
+    CheckUpgrade();
+    // A shown tab view re-initialises its tabs here, so that their buttons follow the new balance.
     if (_Int_LeaderboradCount <= 0) {
         _Int_LeaderboradCount = _Int_MAXLeaderboradCount;
-        // The wealth is reported to the leaderboard here.
+        SetLeaderborad();
     }
 }
 

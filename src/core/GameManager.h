@@ -11,15 +11,26 @@
 
 #include "core/Catalogues.h"
 #include "engine/Component.h"
+#include "engine/Geometry.h"
 
 namespace d2g {
 
+class BackGround;
+class BuffManager;
+class CoinAnimation;
+class FeverGauge;
+class Girl;
 class Image;
 class LanguageControl;
+class Lottery;
 class MoneyControl;
+class MPSMeter;
 class Node;
 class NoticeView_YorN;
+class Player;
 class PreferenceStore;
+class ScratchMotion;
+class SoundControl;
 
 class GameManager : public Component {
   public:
@@ -33,6 +44,18 @@ class GameManager : public Component {
     Node* IntroView = nullptr;      // may be absent
     Node* HelpView = nullptr;       // may be absent
     LanguageControl* LC = nullptr;  // the scene's languages
+    // The scratch loop's parts; each found in the scene at wake when the layout does not name it, and each
+    // may be missing (the steps that need it are skipped then).
+    Lottery* _Lottery = nullptr;
+    Player* _Player = nullptr;
+    ScratchMotion* _ScratchMotion = nullptr;
+    FeverGauge* _FeverGauge = nullptr;
+    MPSMeter* _MPSMeter = nullptr;
+    BackGround* _BackGround = nullptr;
+    BuffManager* bufManager = nullptr;       // among this node's children
+    CoinAnimation* coinAnimation = nullptr;  // among this node's children
+    SoundControl* SC = nullptr;
+    std::vector<Girl*> _Arr_Girl;  // the visitors, in the order their popularity brings them
 
     // --- scene values ---
     int _Int_SceneNum = 1;  // this scene's space: 1, 2 or 3
@@ -63,6 +86,10 @@ class GameManager : public Component {
     int _Int_Pop = 0;
     bool _IsFever = false;
     int _Int_LeaderboradCount = 0;  // money gains left until the next leaderboard report
+    // Marks on the tabs: something there can be bought now. The tab view shows them once it exists.
+    bool _IsAlert_Lottery = false;
+    bool _IsAlert_Friend = false;
+    bool _IsAlert_Item = false;
 
     // Items that move the player: the sixth and seventh spoon classes live in spaces 2 and 3.
     static constexpr int kItemSpace2 = 46;
@@ -80,6 +107,62 @@ class GameManager : public Component {
     void Init();
     void InitSound();
     void InitSoundMute();
+    void InitBackGround();
+
+    // --- the scratch rule ---
+    // One stroke on the ticket (two hit points in fever); the stroke after the last hit point pays the prize,
+    // taxed for the top three grades and doubled under double income. Pays at most one prize per call.
+    void Scratch();
+    // The scratch button: only while neither scratching boost runs.
+    void OnClickedScratchButton();
+    // Prize actually paid for a ticket of `grade` worth `prize`: the tax less intelligence on grades 0 to 2,
+    // then doubled under double income.
+    double PayoutOf(int grade, double prize) const;
+
+    // --- fever and boosts ---
+    void StartFever();
+    void EndFever();
+    bool GetIsFever() const { return _IsFever; }
+    // 0 cat scratch, 1 auto scratch, 2 double income (doubled: twice the time), 3 six times double income.
+    void StartBuf(int index, bool doubled);
+    // The ticket's golden look while double income runs.
+    void SetGoldenTicket(bool golden);
+    // The scratching boosts play the fever tune; once neither runs and no fever is on, the normal tune
+    // returns.
+    void BackToNormalMusicUnlessFever();
+
+    // --- items, stats and the lottery ---
+    // Stats and spoon class from the owned items, then the look of the player, the scratch surface, the
+    // background and the visitors that popularity brings.
+    void InitItems();
+    // The current lottery (the highest one unlocked, found once per scene) onto the ticket.
+    void InitLottery();
+    int GetCurrentLotteryIndex() const { return _Int_CurrentLotteryIndex; }
+    void SetCurrentLotteryIndex(int index) { _Int_CurrentLotteryIndex = index; }
+    // The marks of the lottery, friend and item tabs from the balance.
+    void CheckUpgrade();
+
+    // --- totals ---
+    double GetTotalMPS();         // current lottery plus friends; 0 before the lottery is set up
+    double GetTotalFriendsMPS();  // the friends alone
+    double GetTotalSpend();       // everything bought so far, from the stored levels (gems not counted)
+    int GetLuk() const { return _Int_Luk; }
+    int GetInt() const { return _Int_Int; }
+    int GetWill() const { return _Int_Will; }
+    int GetMood() const { return _Int_Mood; }
+    int GetPop() const { return _Int_Pop; }
+    int GetSpoonIndex() const { return _Int_SpoonIndex; }
+    // The item that grants a spoon class; 0 for anything outside 1 to 7.
+    static int ConvertSpoonIndexToItemIndex(int spoonClass);
+    // Total spend plus money, in whole units of 10^18, to the leaderboard while signed in.
+    void SetLeaderborad();
+    static constexpr double kLeaderboardUnit = 1e18;
+
+    // --- flights from the character ---
+    Vec3 GetPlayerPosition() const;  // world position coin and gem flights start from
+    void GetGoldBag(double money);   // adds the money and flies it from the character
+    void ShowMoneyAnimOnPlayer(double money);
+    void ShowGemAnimOnPlayer(int gems);
 
     // --- the pop-up stack the back key closes ---
     void PopListAdd(Node& view);
@@ -133,6 +216,8 @@ class GameManager : public Component {
 
   private:
     PreferenceStore& prefs() const;
+    // The boosts play the fever tune while they scratch, when the music is on.
+    void FeverMusicForBoost();
     void StoreFlag(const char* key, bool on);
 
     bool frozen_ = false;

@@ -16,6 +16,21 @@ struct Vec2 {
     float Length() const { return std::sqrt(x * x + y * y); }
 };
 
+// A point of the world with depth; the game's flights and actors use x and y, z only orders them.
+struct Vec3 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    Vec3() = default;
+    constexpr Vec3(float px, float py, float pz = 0.0f) : x(px), y(py), z(pz) {}
+    constexpr explicit Vec3(Vec2 p) : x(p.x), y(p.y) {}
+    Vec2 XY() const { return {x, y}; }
+    friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+    friend bool operator==(Vec3 a, Vec3 b) = default;
+};
+
 // Axis-aligned rectangle; y grows downward on the canvas.
 struct RectF {
     float x = 0.0f;

@@ -6,6 +6,7 @@
 #include "platform/DeviceClock.h"
 #include "platform/DeviceServices.h"
 #include "platform/FileStore.h"
+#include "platform/GamesServices.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 
@@ -18,7 +19,8 @@ struct Platform {
     DeviceClock* clock = nullptr;
     Analytics* analytics = nullptr;
     AudioDevice* audio = nullptr;
-    Random* random = nullptr;  // seeds each scene's own generator
+    GamesServices* games = nullptr;  // may be absent: the game then runs signed out
+    Random* random = nullptr;        // seeds each scene's own generator
 };
 
 }  // namespace d2g

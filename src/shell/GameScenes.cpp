@@ -2,13 +2,27 @@
 
 #include <string>
 
+#include "core/BuffManager.h"
+#include "core/FeverGauge.h"
 #include "core/GameManager.h"
+#include "core/MPSMeter.h"
 #include "core/MoneyControl.h"
+#include "core/SoundControl.h"
 #include "engine/Engine.h"
 #include "engine/Layout.h"
+#include "lottery/CoinAnimation.h"
+#include "lottery/Comment_Player.h"
+#include "lottery/FlowTextView.h"
+#include "lottery/Girl.h"
+#include "lottery/Lottery.h"
+#include "lottery/Player.h"
+#include "lottery/PrizeEffect.h"
+#include "lottery/ScratchMotion.h"
+#include "lottery/Stamp.h"
 #include "rewards/NoticeView.h"
 #include "rewards/NoticeView_Reward.h"
 #include "rewards/NoticeView_YorN.h"
+#include "shell/BackGround.h"
 #include "shell/CanvasX.h"
 #include "shell/LanguageControl.h"
 #include "shell/LanguageUI.h"
@@ -23,6 +37,22 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     ComponentRegistry::RegisterEngineTypes(registry);
     registry.Register<GameManager>("GameManager");
     registry.Register<MoneyControl>("MoneyControl");
+    registry.Register<SoundControl>("SoundControl");
+    registry.Register<BuffManager>("BuffManager");
+    registry.Register<FeverGauge>("FeverGauge");
+    registry.Register<MPSMeter>("MPSMeter");
+    registry.Register<Lottery>("Lottery");
+    registry.Register<Player>("Player");
+    registry.Register<ScratchMotion>("ScratchMotion");
+    registry.Register<BackGround>("BackGround");
+    registry.Register<Coin>("Coin");
+    registry.Register<CoinContainer>("CoinContainer");
+    registry.Register<CoinAnimation>("CoinAnimation");
+    registry.Register<PrizeEffect>("PrizeEffect");
+    registry.Register<Stamp>("Stamp");
+    registry.Register<Girl>("Girl");
+    registry.Register<Comment_Player>("Comment_Player");
+    registry.Register<FlowTextView>("FlowTextView");
     registry.Register<NoticeView>("NoticeView");
     registry.Register<NoticeView_Reward>("NoticeView_Reward");
     registry.Register<NoticeView_YorN>("NoticeView_YorN");

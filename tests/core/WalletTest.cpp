@@ -33,11 +33,12 @@ TEST_P(MoneyPaymentTest, PaysOnlyWhatTheBalanceCovers) {
     StoreProgress(FormatGeneral(c.balance), 0);
     Launch();
     int saves = SaveManager::_Int_SaveCount;
+    double spentBefore = gm()._Double_TotalSpend;  // the first lottery's unlock price, from its level
 
     EXPECT_EQ(gm().SubMoney(c.payment), c.paid);
     EXPECT_EQ(gm().GetMoney(), c.left);
     EXPECT_EQ(ParseDouble(prefs.GetString("KEY_0")), c.left);
-    EXPECT_EQ(gm()._Double_TotalSpend, c.paid ? c.payment : 0.0);
+    EXPECT_EQ(gm()._Double_TotalSpend, spentBefore + (c.paid ? c.payment : 0.0));
     EXPECT_EQ(SaveManager::_Int_SaveCount, saves + (c.paid ? 1 : 0));  // a payment is a deferred save
 }
 

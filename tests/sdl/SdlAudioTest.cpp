@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,14 +39,84 @@ TEST_F(SdlAudioTest, EffectsPlayUnlessMutedOrUnknown) {
     EXPECT_EQ(audio_->EffectsPlaying(), 1);
     audio_->PlayEffect("no such sound");
     EXPECT_EQ(audio_->EffectsPlaying(), 1);
+    EXPECT_TRUE(audio_->HasSound("tone"));
+    EXPECT_FALSE(audio_->HasSound("no such sound"));
+    // Switching the effects off silences what plays, and nothing new starts.
     audio_->SetGroupMuted(AudioGroup::Effects, true);
     EXPECT_TRUE(audio_->GroupMuted(AudioGroup::Effects));
     EXPECT_FALSE(audio_->GroupMuted(AudioGroup::Music));
+    EXPECT_EQ(audio_->EffectsPlaying(), 0);
     audio_->PlayEffect("tone");
-    EXPECT_EQ(audio_->EffectsPlaying(), 1);
+    audio_->PlayOnSource("voice", "tone");
+    EXPECT_EQ(audio_->EffectsPlaying(), 0);
+    EXPECT_FALSE(audio_->SourcePlaying("voice"));
     audio_->SetGroupMuted(AudioGroup::Effects, false);
     audio_->PlayEffect("tone", 0.5f);
+    EXPECT_EQ(audio_->EffectsPlaying(), 1);
+}
+
+TEST_F(SdlAudioTest, ASourcePlaysOneSoundAtATime) {
+    audio_->PlayOnSource("voice", "tone");
+    EXPECT_TRUE(audio_->SourcePlaying("voice"));
+    EXPECT_FALSE(audio_->SourcePlaying("other"));
+    // A restart fades the old sound out: one sound of the source is heard.
+    audio_->PlayOnSource("voice", "tone");
+    audio_->PlayOnSource("voice", "tone");
+    EXPECT_EQ(audio_->EffectsPlaying(), 1);
+    audio_->PlayOnSource("other", "tone");
     EXPECT_EQ(audio_->EffectsPlaying(), 2);
+    audio_->StopSource("voice");
+    EXPECT_FALSE(audio_->SourcePlaying("voice"));
+    EXPECT_TRUE(audio_->SourcePlaying("other"));
+    audio_->PlayOnSource("other", "no such sound");
+    EXPECT_TRUE(audio_->SourcePlaying("other")) << "an unknown sound leaves the source as it was";
+}
+
+TEST_F(SdlAudioTest, ASourceStartsPartWayOrLoops) {
+    SourcePlay late;
+    late.fromSeconds = 2.0;
+    audio_->PlayOnSource("spin", "tone", late);
+    EXPECT_TRUE(audio_->SourcePlaying("spin"));
+    late.fromSeconds = 3.5;  // past the end of the three-second tone
+    audio_->PlayOnSource("past", "tone", late);
+    EXPECT_FALSE(audio_->SourcePlaying("past"));
+
+    SoundData blip = Tone(0.05f);
+    audio_->AddSound("blip", blip);
+    SourcePlay looped;
+    looped.loop = true;
+    audio_->PlayOnSource("chime", "blip", looped);
+    audio_->PlayOnSource("once", "blip");
+    // The dummy driver plays in real time: once the single blip is over, the looped one must still sound.
+    for (int waited = 0; audio_->SourcePlaying("once") && waited < 3000; waited += 10) SDL_Delay(10);
+    ASSERT_FALSE(audio_->SourcePlaying("once"));
+    EXPECT_TRUE(audio_->SourcePlaying("chime"));
+    // Replacing a sound drops the views into its old samples with it.
+    audio_->AddSound("tone", Tone(1.0f));
+    EXPECT_FALSE(audio_->SourcePlaying("spin"));
+    late.fromSeconds = 0.5;
+    audio_->PlayOnSource("spin", "tone", late);
+    EXPECT_TRUE(audio_->SourcePlaying("spin"));
+}
+
+TEST_F(SdlAudioTest, MusicFadesInToTheVolumeAsked) {
+    audio_->PlayMusic("theme", 0.4f);
+    for (int waited = 0; audio_->MusicFading() && waited < 3000; waited += 10) SDL_Delay(10);
+    ASSERT_FALSE(audio_->MusicFading());
+    EXPECT_NEAR(audio_->MusicLevel(), 0.4f, 0.01f);
+}
+
+TEST_F(SdlAudioTest, ChangingTheMusicLeavesOneTrackAudible) {
+    audio_->PlayMusic("theme");
+    audio_->PlayMusic("tone");
+    EXPECT_TRUE(audio_->MusicAudible());
+    EXPECT_EQ(audio_->CurrentMusic(), "tone");
+    for (int i = 0; i < 40; ++i) audio_->PlayEffect("tone");
+    EXPECT_EQ(audio_->EffectsPlaying(), 15) << "the fading track keeps its own channel";
+    audio_->SetGroupMuted(AudioGroup::Music, true);
+    EXPECT_FALSE(audio_->MusicAudible());
+    audio_->SetGroupMuted(AudioGroup::Music, false);
+    EXPECT_TRUE(audio_->MusicAudible());
 }
 
 TEST_F(SdlAudioTest, ManyEffectsNeverTakeTheMusicChannel) {
@@ -102,6 +173,9 @@ TEST(SdlAudioSilent, EverythingIsANoOpButTheSettingsStay) {
     EXPECT_FALSE(audio.GroupMuted(AudioGroup::Music));
     audio.StopMusic();
     EXPECT_EQ(audio.CurrentMusic(), "");
+    audio.PlayOnSource("voice", "theme");
+    EXPECT_FALSE(audio.SourcePlaying("voice"));
+    audio.StopSource("voice");
 }
 
 }  // namespace

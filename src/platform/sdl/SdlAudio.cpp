@@ -14,9 +14,18 @@ namespace d2g {
 namespace {
 
 constexpr int kFrequency = 44100;
-constexpr int kChannelCount = 16;
-constexpr int kMusicChannel = 0;
+// Channels: two for the music, two for each source, the rest for plain effects.
+constexpr int kMusicChannels = 2;
+constexpr int kMaxSources = 16;
+constexpr int kFirstSourceChannel = kMusicChannels;
+constexpr int kFirstEffectChannel = kFirstSourceChannel + 2 * kMaxSources;
+constexpr int kEffectChannels = 15;
+constexpr int kChannelCount = kFirstEffectChannel + kEffectChannels;
 constexpr int kEffectsTag = 1;
+// Fades, in milliseconds: long enough not to click, short enough to hear a restart as a restart.
+constexpr int kSourceFadeMs = 30;
+constexpr int kMusicFadeInMs = 80;
+constexpr int kMusicFadeOutMs = 150;
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -68,15 +77,16 @@ SdlAudio::SdlAudio(bool openDevice) {
     }
     open_ = true;
     Mix_AllocateChannels(kChannelCount);
-    // Effects never take the music's channel.
-    Mix_ReserveChannels(kMusicChannel + 1);
-    Mix_GroupChannels(kMusicChannel + 1, kChannelCount - 1, kEffectsTag);
+    // Plain effects never take the music's or the sources' channels.
+    Mix_ReserveChannels(kFirstEffectChannel);
+    Mix_GroupChannels(kFirstEffectChannel, kChannelCount - 1, kEffectsTag);
     LogDebug("audio: open on ", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
 }
 
 SdlAudio::~SdlAudio() {
     if (open_) {
         Mix_HaltChannel(-1);
+        for (auto& [key, chunk] : offsetChunks_) Mix_FreeChunk(chunk);
         for (auto& [name, chunk] : sounds_) {
             if (chunk) Mix_FreeChunk(chunk);
         }
@@ -106,6 +116,7 @@ void SdlAudio::AddSound(std::string_view name, SoundData data) {
     }
     // Freeing a chunk stops the channels playing it; the music carries on with the new sound.
     bool wasMusic = name == musicName_ && MusicAudible();
+    FreeOffsetChunks(name);
     if (found->second) Mix_FreeChunk(found->second);
     found->second = chunk;
     if (wasMusic) StartMusic();
@@ -132,12 +143,17 @@ void SdlAudio::PlayMusic(std::string_view name, float volume) {
     musicVolume_ = volume;
     if (name == musicName_ && (MusicAudible() || musicPaused_ || musicMuted_)) {
         // The same music asked again keeps playing where it is.
-        if (open_) Mix_Volume(kMusicChannel, MixVolume(volume));
+        if (open_) Mix_Volume(musicChannel_, MixVolume(volume));
         return;
     }
     musicName_ = std::string(name);
     musicPaused_ = false;
-    if (open_) Mix_HaltChannel(kMusicChannel);
+    if (open_) {
+        // The old track fades on its channel while the new one rises on the other.
+        FadeOut(musicChannel_, musicMuted_ ? 0 : kMusicFadeOutMs);
+        musicChannel_ = 1 - musicChannel_;
+        Mix_HaltChannel(musicChannel_);
+    }
     if (!musicMuted_) StartMusic();
 }
 
@@ -145,21 +161,36 @@ void SdlAudio::StartMusic() {
     if (!open_) return;
     auto found = sounds_.find(musicName_);
     if (found == sounds_.end() || !found->second) return;
-    if (Mix_PlayChannel(kMusicChannel, found->second, -1) < 0) {
+    // The fade rises to the volume the channel has when it starts, so the volume comes first.
+    Mix_Volume(musicChannel_, MixVolume(musicVolume_));
+    if (Mix_FadeInChannel(musicChannel_, found->second, -1, kMusicFadeInMs) < 0) {
         LogWarning("audio: cannot play music ", musicName_, ": ", Mix_GetError());
-        return;
     }
-    Mix_Volume(kMusicChannel, MixVolume(musicVolume_));
 }
 
 void SdlAudio::StopMusic() {
     musicName_.clear();
     musicPaused_ = false;
-    if (open_) Mix_HaltChannel(kMusicChannel);
+    if (open_) FadeOut(musicChannel_, musicMuted_ ? 0 : kMusicFadeOutMs);
+}
+
+void SdlAudio::FadeOut(int channel, int ms) {
+    if (!Mix_Playing(channel)) return;
+    if (Mix_FadingChannel(channel) == MIX_FADING_OUT) return;
+    if (ms > 0 && !Mix_Paused(channel)) Mix_FadeOutChannel(channel, ms);
+    // The mixer fades nothing that is paused or still at level 0 (a fade-in just begun): those stop at once.
+    if (Mix_FadingChannel(channel) != MIX_FADING_OUT) Mix_HaltChannel(channel);
 }
 
 void SdlAudio::SetGroupMuted(AudioGroup group, bool muted) {
     if (group == AudioGroup::Effects) {
+        if (muted && !effectsMuted_ && open_) {
+            // Switched off means silent now, a looping source too.
+            for (int channel = kFirstSourceChannel; channel < kChannelCount; ++channel) {
+                FadeOut(channel, kSourceFadeMs);
+            }
+            for (auto& [name, source] : sources_) source.stopped = true;
+        }
         effectsMuted_ = muted;
         return;
     }
@@ -167,12 +198,13 @@ void SdlAudio::SetGroupMuted(AudioGroup group, bool muted) {
     musicMuted_ = muted;
     if (!open_) return;
     if (muted) {
-        if (Mix_Playing(kMusicChannel)) {
-            Mix_Pause(kMusicChannel);
+        Mix_HaltChannel(1 - musicChannel_);  // a track still fading out
+        if (Mix_Playing(musicChannel_)) {
+            Mix_Pause(musicChannel_);
             musicPaused_ = true;
         }
     } else if (musicPaused_) {
-        Mix_Resume(kMusicChannel);
+        Mix_Resume(musicChannel_);
         musicPaused_ = false;
     } else if (!musicName_.empty()) {
         StartMusic();
@@ -183,15 +215,121 @@ bool SdlAudio::GroupMuted(AudioGroup group) const {
     return group == AudioGroup::Music ? musicMuted_ : effectsMuted_;
 }
 
+bool SdlAudio::HasSound(std::string_view name) const {
+    return sounds_.find(name) != sounds_.end();
+}
+
+// --- sources ---
+
+SdlAudio::Source* SdlAudio::SourceFor(std::string_view name) {
+    if (auto found = sources_.find(name); found != sources_.end()) return &found->second;
+    if (nextSourceChannel_ >= kMaxSources) {
+        LogWarning("audio: no channel left for source ", name);
+        return nullptr;
+    }
+    Source source;
+    source.channels[0] = kFirstSourceChannel + 2 * nextSourceChannel_;
+    source.channels[1] = source.channels[0] + 1;
+    ++nextSourceChannel_;
+    return &sources_.emplace(std::string(name), source).first->second;
+}
+
+int SdlAudio::BytesPerFrame() const {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0;
+    return channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+}
+
+Mix_Chunk* SdlAudio::ChunkFrom(std::string_view sound, double seconds) {
+    auto found = sounds_.find(sound);
+    if (found == sounds_.end() || !found->second) return nullptr;
+    Mix_Chunk* whole = found->second;
+    if (seconds <= 0.0) return whole;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels)) return nullptr;
+    const int frames = static_cast<int>(std::lround(seconds * frequency));
+    const Uint32 offset = static_cast<Uint32>(frames) * static_cast<Uint32>(BytesPerFrame());
+    if (offset >= whole->alen) return nullptr;
+    OffsetKey key{std::string(sound), frames};
+    if (auto cached = offsetChunks_.find(key); cached != offsetChunks_.end()) return cached->second;
+    // Shares the whole sound's samples; freed before it.
+    Mix_Chunk* part = Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - offset);
+    if (part) offsetChunks_.emplace(std::move(key), part);
+    return part;
+}
+
+void SdlAudio::FreeOffsetChunks(std::string_view sound) {
+    for (auto it = offsetChunks_.begin(); it != offsetChunks_.end();) {
+        if (it->first.sound == sound) {
+            Mix_FreeChunk(it->second);
+            it = offsetChunks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlAudio::PlayOnSource(std::string_view source, std::string_view sound, SourcePlay how) {
+    if (effectsMuted_ || !open_) return;
+    Mix_Chunk* chunk = ChunkFrom(sound, how.fromSeconds);
+    if (!chunk) return;
+    Source* voice = SourceFor(source);
+    if (!voice) {
+        if (how.fromSeconds <= 0.0) PlayEffect(sound, how.volume);
+        return;
+    }
+    if (!voice->stopped || Mix_Playing(voice->channels[voice->current])) {
+        FadeOut(voice->channels[voice->current], kSourceFadeMs);
+        voice->current = 1 - voice->current;
+    }
+    int channel = voice->channels[voice->current];
+    Mix_HaltChannel(channel);
+    if (Mix_PlayChannel(channel, chunk, how.loop ? -1 : 0) < 0) {
+        voice->stopped = true;
+        return;
+    }
+    Mix_Volume(channel, MixVolume(how.volume));
+    voice->stopped = false;
+}
+
+void SdlAudio::StopSource(std::string_view source) {
+    auto found = sources_.find(source);
+    if (found == sources_.end()) return;
+    Source& voice = found->second;
+    voice.stopped = true;
+    if (open_) FadeOut(voice.channels[voice.current], kSourceFadeMs);
+}
+
+bool SdlAudio::SourcePlaying(std::string_view source) const {
+    auto found = sources_.find(source);
+    if (!open_ || found == sources_.end() || found->second.stopped) return false;
+    int channel = found->second.channels[found->second.current];
+    return Mix_Playing(channel) && Mix_FadingChannel(channel) != MIX_FADING_OUT;
+}
+
+// --- for tests and the driver ---
+
 bool SdlAudio::MusicAudible() const {
-    return open_ && Mix_Playing(kMusicChannel) && !Mix_Paused(kMusicChannel);
+    return open_ && Mix_Playing(musicChannel_) && !Mix_Paused(musicChannel_) &&
+           Mix_FadingChannel(musicChannel_) != MIX_FADING_OUT;
+}
+
+float SdlAudio::MusicLevel() const {
+    if (!open_) return 0.0f;
+    return static_cast<float>(Mix_Volume(musicChannel_, -1)) / MIX_MAX_VOLUME;
+}
+
+bool SdlAudio::MusicFading() const {
+    return open_ && Mix_FadingChannel(musicChannel_) != MIX_NO_FADING;
 }
 
 int SdlAudio::EffectsPlaying() const {
     if (!open_) return 0;
     int playing = 0;
-    for (int channel = kMusicChannel + 1; channel < kChannelCount; ++channel) {
-        if (Mix_Playing(channel)) ++playing;
+    for (int channel = kFirstSourceChannel; channel < kChannelCount; ++channel) {
+        if (Mix_Playing(channel) && Mix_FadingChannel(channel) != MIX_FADING_OUT) ++playing;
     }
     return playing;
 }
