@@ -224,9 +224,18 @@ TEST_F(LotteryTest, SeededDrawLandsInTheDesignRangesAndMarksOneSlotPerGradeAbove
             }
             ASSERT_EQ(ticket().GetHp(), 3);
         }
-        // Every grade comes up, the first prize included (about 6 and 11 times in 6000 tickets).
-        for (int g = 0; g < 4; ++g)
+        // Every grade comes up, the first prize included (about 6 and 11 times in 6000 tickets), and each as
+        // often as its effective weight says, within four standard deviations.
+        const std::array<double, 4> weights = luk == 0 ? std::array<double, 4>{1, 9, 90, 900}
+                                                       : std::array<double, 4>{2, 18, 180, 900};
+        const double total = weights[0] + weights[1] + weights[2] + weights[3];
+        for (int g = 0; g < 4; ++g) {
+            const double p = weights[static_cast<size_t>(g)] / total;
+            const double expected = 6000 * p;
+            const double spread = 4 * std::sqrt(6000 * p * (1 - p)) + 1;
             EXPECT_GT(grades[static_cast<size_t>(g)], 0) << "luck " << luk << " grade " << g;
+            EXPECT_NEAR(grades[static_cast<size_t>(g)], expected, spread) << "luck " << luk << " grade " << g;
+        }
     }
 }
 
