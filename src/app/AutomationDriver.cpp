@@ -13,6 +13,7 @@
 
 #include "app/GameApp.h"
 #include "core/BuffManager.h"
+#include "core/Clock.h"
 #include "core/FeverGauge.h"
 #include "core/GameManager.h"
 #include "core/MPSMeter.h"
@@ -26,6 +27,8 @@
 #include "engine/Widget.h"
 #include "lottery/Lottery.h"
 #include "platform/Log.h"
+#include "platform/local/LocalRewardedAds.h"
+#include "progression/TapView.h"
 #include "rewards/NoticeView_YorN.h"
 
 namespace d2g {
@@ -124,6 +127,21 @@ Json PrefValue(const PreferenceStore& prefs, const std::string& key, PrefValueTy
     return nullptr;
 }
 
+// Answers the in-house ad on screen as the player would end it: watched to the end, closed early, or failed.
+Json AnswerAd(GameApp& app, const Json& request) {
+    std::string result = StringField(request, "result");
+    AdResult answer = result == "finished"  ? AdResult::Finished
+                      : result == "skipped" ? AdResult::Skipped
+                                            : AdResult::Failed;
+    if (result != AdResultName(answer))
+        throw CommandError(Cat("\"result\" is finished, skipped or failed, not '", result, "'"));
+    LocalRewardedAds* ads = app.LocalAds();
+    if (!ads) throw CommandError("the ads are not the game's own: nothing to answer");
+    std::string placement = ads->ShownPlacement();
+    if (!ads->AnswerShownAd(answer)) throw CommandError("no ad is shown");
+    return {{"result", result}, {"placement", placement}};
+}
+
 std::string Dump(const Json& reply) {
     return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -214,6 +232,7 @@ AutomationDriver::Json AutomationDriver::Dispatch(const Json& request) {
     if (cmd == "state") return State();
     if (cmd == "screenshot") return Screenshot(request);
     if (cmd == "quit") return Quit();
+    if (cmd == "ad") return AnswerAd(app_, request);
     if (cmd == "help") return Help();
     throw CommandError(Cat("unknown command '", cmd, "' (try {\"cmd\":\"help\"})"));
 }
@@ -454,6 +473,32 @@ AutomationDriver::Json AutomationDriver::State() {
     if (MPSMeter* meter = gm->_MPSMeter) state["income"] = meter->GetAvgMps();
     state["alerts"] = {
         {"lottery", gm->_IsAlert_Lottery}, {"friend", gm->_IsAlert_Friend}, {"item", gm->_IsAlert_Item}};
+
+    // What the player bought: levels by catalogue index, owned items, the part-time runs and the tab panel.
+    Json lotteries = Json::array();
+    for (int i = 0; i < static_cast<int>(gm->_Arr_LotteryInfo.size()); ++i)
+        lotteries.push_back(gm->LoadLotteryLevel(i));
+    state["lotteries"] = std::move(lotteries);
+    Json friends = Json::array();
+    for (int i = 0; i < static_cast<int>(gm->_Arr_FriendInfo.size()); ++i)
+        friends.push_back(gm->LoadFriendLevel(i));
+    state["friends"] = std::move(friends);
+    Json owned = Json::array();
+    for (int i = 0; i < static_cast<int>(gm->_Arr_ItemInfo.size()); ++i)
+        if (gm->LoadItem(i)) owned.push_back(i);
+    state["items"] = std::move(owned);
+    Json jobs = Json::array();
+    for (int i = 0; i < static_cast<int>(gm->_Arr_PartTimeInfo.size()); ++i)
+        jobs.push_back({{"level", gm->LoadPartTimeLevel(i)}, {"start", gm->LoadParttimeStartDate(i)}});
+    state["jobs"] = std::move(jobs);
+    if (TapView* tabs = gm->_TapView) {
+        state["tab"] = tabs->GetActiveIndex();
+        state["badge"] = tabs->GetPartTimeCount();
+    }
+    if (d2g::Clock* clock = gm->clock) {
+        bool waiting = clock->IsOfflineIncomeWaiting();
+        state["offline"] = {{"waiting", waiting}, {"seconds", waiting ? clock->_Double_OfflineTime : 0.0}};
+    }
     return state;
 }
 
@@ -476,7 +521,7 @@ AutomationDriver::Json AutomationDriver::Quit() {
 AutomationDriver::Json AutomationDriver::Help() {
     return {{"commands",
              {"frames", "clock", "nodes", "text", "tap", "tap_at", "back", "pause", "focus", "pref_get",
-              "pref_set", "scene", "load_scene", "wait_scene", "state", "screenshot", "quit", "help"}}};
+              "pref_set", "scene", "load_scene", "wait_scene", "state", "screenshot", "ad", "quit", "help"}}};
 }
 
 // --- helpers ---

@@ -13,6 +13,7 @@
 #include "platform/local/DataFolderFileStore.h"
 #include "platform/local/DesktopDeviceServices.h"
 #include "platform/local/JsonLinesAnalytics.h"
+#include "platform/local/LocalRewardedAds.h"
 #include "platform/local/SignedOutGamesServices.h"
 #include "platform/local/SystemClock.h"
 #include "platform/sdl/SdlAudio.h"
@@ -133,6 +134,16 @@ void GameApp::BuildPlatform(const GameAppOverrides& overrides) {
         // No games-services account on a desktop: the game plays signed out.
         ownGames_ = std::make_unique<SignedOutGamesServices>();
         platform_.games = ownGames_.get();
+    }
+
+    if (overrides.ads) {
+        platform_.ads = overrides.ads;
+        localAds_ = dynamic_cast<LocalRewardedAds*>(overrides.ads);
+    } else {
+        // No ad network here: the game's own in-house ads, or none at all with --no-ads.
+        ownAds_ = std::make_unique<LocalRewardedAds>(!options_.noAds);
+        localAds_ = ownAds_.get();
+        platform_.ads = ownAds_.get();
     }
 
     random_.Seed(options_.seed ? *options_.seed : SeedFromClock());

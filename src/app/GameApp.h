@@ -23,6 +23,7 @@ namespace d2g {
 
 class DesktopDeviceServices;
 class HeadlessRenderer;
+class LocalRewardedAds;
 class Renderer;
 class SdlRenderer;
 class SdlVideo;
@@ -35,6 +36,7 @@ struct GameAppOverrides {
     Analytics* analytics = nullptr;
     AudioDevice* audio = nullptr;
     GamesServices* games = nullptr;
+    RewardedAds* ads = nullptr;
     Renderer* renderer = nullptr;
     // The game's own data (catalogues, layouts, pictures, texts); empty: --game-data, else found next to the
     // executable or in the source tree.
@@ -79,6 +81,8 @@ class GameApp {
     SdlVideo* Video();
     // The desktop device services, when they were not overridden (keep-awake, language override).
     DesktopDeviceServices* DesktopDevice() { return desktopDevice_.get(); }
+    // The in-house ads, when they were not overridden (the driver answers a shown ad through them).
+    LocalRewardedAds* LocalAds() { return localAds_; }
     // True once the game asked to quit (the quit dialog) or Shutdown ran.
     bool QuitRequested() const;
     // Screenshots need a renderer that really draws.
@@ -106,6 +110,8 @@ class GameApp {
     std::unique_ptr<Analytics> ownAnalytics_;
     std::unique_ptr<AudioDevice> ownAudio_;
     std::unique_ptr<GamesServices> ownGames_;
+    std::unique_ptr<LocalRewardedAds> ownAds_;
+    LocalRewardedAds* localAds_ = nullptr;
     Random random_;
     Platform platform_;
 

@@ -56,11 +56,12 @@ OptionsResult ParseOptions(const std::vector<std::string_view>& args) {
             return true;
         };
 
-        if (name == "--headless" || name == "--automation" || name == "--offscreen" || name == "--help" ||
-            name == "-h") {
+        if (name == "--headless" || name == "--automation" || name == "--offscreen" || name == "--no-ads" ||
+            name == "--help" || name == "-h") {
             bool& target = name == "--headless"     ? o.headless
                            : name == "--automation" ? o.automation
                            : name == "--offscreen"  ? o.offscreen
+                           : name == "--no-ads"     ? o.noAds
                                                     : o.help;
             if (!flag(target)) return fail(Cat(name, " takes no value"));
             continue;
@@ -126,6 +127,7 @@ std::string UsageText(std::string_view programName) {
   --headless              no window and no drawing; frames step exactly 1/60 s
   --offscreen             no window, drawn by the software renderer (screenshots work)
   --automation            read JSON commands from standard input, one per line (see README)
+  --no-ads                rewarded ads always fail, as without a network
   --data-dir DIR          keep the progress in DIR (default: $XDG_DATA_HOME/dust2gold)
   --game-data DIR         read the game's own data (catalogues, layouts, pictures) from DIR
   --seed N                seed of the random draws (default: from the clock)

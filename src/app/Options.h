@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;    // no window and no drawing: fixed 1/60 s frames
     bool automation = false;  // JSON-lines commands on standard input, replies on standard output
     bool offscreen = false;   // no window, but drawn by the software renderer so screenshots work
+    bool noAds = false;       // every rewarded ad fails, as on a phone without a network
     std::string dataDir;      // empty: the desktop's default data folder
     std::string gameData;  // the game's own data (catalogues, layouts, pictures); empty: found as installed
     std::optional<std::uint64_t> seed;

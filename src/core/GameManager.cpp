@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/BuffManager.h"
+#include "core/Clock.h"
 #include "core/FeverGauge.h"
 #include "core/MPSMeter.h"
 #include "core/MoneyControl.h"
@@ -25,6 +26,13 @@
 #include "lottery/ScratchMotion.h"
 #include "platform/GamesServices.h"
 #include "platform/Log.h"
+#include "progression/Cell.h"
+#include "progression/Friend.h"
+#include "progression/Item.h"
+#include "progression/PopUpVIew_OffLineIncome.h"
+#include "progression/StatusView.h"
+#include "progression/Tap.h"
+#include "progression/TapView.h"
 #include "rewards/NoticeView_YorN.h"
 #include "shell/BackGround.h"
 #include "shell/LanguageControl.h"
@@ -90,6 +98,11 @@ void GameManager::Configure(ComponentConfig& config) {
     config.Ref("bufManager", bufManager);
     config.Ref("coinAnimation", coinAnimation);
     config.RefList("_Arr_Girl", _Arr_Girl);
+    config.Ref("_TapView", _TapView);
+    config.RefList("_Arr_Friends", _Arr_Friends);
+    config.RefList("_Arr_Items", _Arr_Items);
+    config.Ref("_StatusView", _StatusView);
+    config.Ref("_PupUpView_OffLine", _PupUpView_OffLine);
 }
 
 void GameManager::Wake() {
@@ -122,7 +135,18 @@ void GameManager::Wake() {
             if (Girl* girl = n.GetComponent<Girl>()) _Arr_Girl.push_back(girl);
         });
     }
-    // The task control and the clock are found here as well once they exist.
+    if (!_TapView) _TapView = scene().Find<TapView>();
+    if (_Arr_Items.empty()) _Arr_Items = Item::FindItemsInScene(scene());
+    if (!_StatusView) _StatusView = scene().Find<StatusView>();
+    if (!_PupUpView_OffLine) _PupUpView_OffLine = scene().Find<PopUpVIew_OffLineIncome>();
+    clock = Clock::Instance(scene());
+    // One friend actor per type, in tree order, when the layout does not list them.
+    if (_Arr_Friends.empty()) {
+        scene().ForEachNode([this](Node& n) {
+            if (Friend* actor = n.GetComponent<Friend>()) _Arr_Friends.push_back(actor);
+        });
+    }
+    // The task control is found here as well once it exists.
 }
 
 void GameManager::Start() {
@@ -178,7 +202,11 @@ void GameManager::Update() {
         noticeView_YorN->Close();
         return;
     }
-    // An open tab closes here, as its close button does, before the quit question.
+    // An open tab closes as its close button does, before the quit question.
+    if (_TapView && _TapView->GetActiveIndex() >= 0) {
+        _TapView->OnClickedCloseTapButton();
+        return;
+    }
     if (noticeView_YorN) {
         noticeView_YorN->InitWithIndex(kQuitDialog);
         noticeView_YorN->Show();
@@ -197,10 +225,12 @@ void GameManager::CheckTutorial() {
 void GameManager::Init() {
     if (moneyControl) moneyControl->Load();
     InitSound();
-    // The friends the player has hired start working here.
+    InitFriend();
     InitItems();
     InitLottery();
-    // The tabs initialise here, then the clock with its offline income check and the tasks.
+    InitTapView();
+    if (clock) clock->InitWithServerTime();
+    // The tasks initialise here.
     if (_FeverGauge) _FeverGauge->InitGauge();
     if (_MPSMeter) _MPSMeter->Init();
     _Double_TotalSpend = GetTotalSpend();
@@ -232,6 +262,21 @@ void GameManager::InitSoundMute() {
     if (!audio) return;
     audio->SetGroupMuted(AudioGroup::Music, true);
     audio->SetGroupMuted(AudioGroup::Effects, true);
+}
+
+void GameManager::InitFriend() {
+    int actors = static_cast<int>(_Arr_Friends.size());
+    for (const FriendInfo& record : _Arr_FriendInfo) {
+        if (LoadFriendLevel(record._Int_Index) <= 0) continue;
+        int type = record._Int_Type;
+        if (type < 0 || type >= actors || !_Arr_Friends[type]) continue;
+        _Arr_Friends[type]->InitWithInfo(&record);
+    }
+}
+
+void GameManager::InitTapView() {
+    if (!_TapView) return;
+    for (int i = 0; i < static_cast<int>(_TapView->_Arr_Tap.size()); ++i) _TapView->InitTapViewWithIndex(i);
 }
 
 void GameManager::InitBackGround() {
@@ -344,8 +389,11 @@ void GameManager::InitItems() {
     _Int_Luk = _Int_Int = _Int_Will = _Int_Mood = _Int_Pop = 0;
     for (const ItemInfo& item : _Arr_ItemInfo) {
         if (!LoadItem(item._Int_Index)) continue;
-        // The piece of furniture takes its place here when the item belongs to this space (0-46 the rooftop
-        // room, 47-57 the Moon villa, 58 on the star palace); the stats count wherever it stands.
+        // The furniture stands only in its own space; the stats count wherever it stands.
+        int object = item._Int_ObjectIndex;
+        if (SpaceOfItem(item._Int_Index) == _Int_SceneNum && object >= 0 &&
+            object < static_cast<int>(_Arr_Items.size()) && _Arr_Items[object])
+            _Arr_Items[object]->InitWithInfo(item);
         _Int_Luk = AddStat(_Int_Luk, item._Int_Luk);
         _Int_Int = AddStat(_Int_Int, item._Int_Int);
         _Int_Will = AddStat(_Int_Will, item._Int_Will);
@@ -357,7 +405,7 @@ void GameManager::InitItems() {
     if (_ScratchMotion) _ScratchMotion->InitWithIndex(_Int_SpoonIndex);
     if (_Player) _Player->InitPlayer(_Int_SpoonIndex);
     InitBackGround();
-    // The status view shows the five stats here.
+    if (_StatusView) _StatusView->InitStatusView();
 
     // Visitors come with popularity.
     int count = static_cast<int>(_Arr_Girl.size());
@@ -425,8 +473,16 @@ void GameManager::CheckUpgrade() {
         }
     }
 
-    // Friends tab: any friend cell that can be upgraded; the cells report it once the tab exists.
+    // Friends tab: the first friend cell that can be upgraded decides.
     _IsAlert_Friend = false;
+    if (Tap* friends = _TapView ? _TapView->GetTap(TapView::INDEX_FRIEND) : nullptr) {
+        for (Cell* cell : friends->_Arr_Cell) {
+            if (cell && cell->GetIsCanUpgrade()) {
+                _IsAlert_Friend = true;
+                break;
+            }
+        }
+    }
 
     // Items tab: the first item not owned decides, unless it can be neither bought nor reached yet.
     _IsAlert_Item = false;
@@ -447,7 +503,12 @@ void GameManager::CheckUpgrade() {
             break;
         }
     }
-    // The tab view shows the three marks here.
+    // The part-time mark follows its badge instead.
+    if (_TapView) {
+        _TapView->SetAlertWithIndex(TapView::INDEX_LOTTERY, _IsAlert_Lottery);
+        _TapView->SetAlertWithIndex(TapView::INDEX_FRIEND, _IsAlert_Friend);
+        _TapView->SetAlertWithIndex(TapView::INDEX_ITEMSTORE, _IsAlert_Item);
+    }
 }
 
 // --- totals ---
@@ -459,8 +520,10 @@ double GameManager::GetTotalMPS() {
 }
 
 double GameManager::GetTotalFriendsMPS() {
-    // The friends at work add their money per second here.
-    return 0.0;
+    double total = 0.0;
+    for (const Friend* actor : _Arr_Friends)
+        if (actor && actor->_Int_Level > 0) total += actor->_Double_MPS;
+    return total;
 }
 
 double GameManager::GetTotalSpend() {
@@ -483,6 +546,12 @@ double GameManager::GetTotalSpend() {
     for (const ItemInfo& item : _Arr_ItemInfo)
         if (LoadItem(item._Int_Index)) total += item._Double_Cost;
     return total;
+}
+
+int GameManager::SpaceOfItem(int itemIndex) {
+    if (itemIndex <= kItemSpace2) return 1;
+    if (itemIndex <= kItemSpace3) return 2;
+    return 3;
 }
 
 int GameManager::ConvertSpoonIndexToItemIndex(int spoonClass) {
@@ -570,7 +639,9 @@ void GameManager::ResetData() {
     if (moneyControl) moneyControl->SetFrozen(true);
     StopAllRoutines();
     if (bufManager) bufManager->StopAllRoutines();
-    // The income routines of the friends stop here as well.
+    // The friends stop earning: their pay would land in the wiped wallet.
+    for (Friend* actor : _Arr_Friends)
+        if (actor) actor->StopAllRoutines();
 
     StopRoutine("DeleteCloudSaveRoutine");
     StartRoutine("DeleteCloudSaveRoutine", DeleteCloudSaveRoutine());
@@ -591,7 +662,10 @@ void GameManager::ResetData() {
 
     // The task data resets here.
     if (bufManager) bufManager->ResetBufCount();
-    store.SetString(kKeyAdTime, "0");
+    if (clock)
+        clock->ResetAdTime();
+    else
+        store.SetString(kKeyAdTime, "0");
 
     SaveManager::SaveImd(store);
     if (moneyControl) moneyControl->Load_Money();
@@ -618,7 +692,8 @@ void GameManager::AddMoney(double money) {
     if (_MPSMeter) _MPSMeter->AddMPSInfo(money);
     // The money task counts the gain here.
     CheckUpgrade();
-    // A shown tab view re-initialises its tabs here, so that their buttons follow the new balance.
+    // The buttons of a shown tab follow the new balance.
+    if (_TapView && _TapView->IsShown()) InitTapView();
     if (_Int_LeaderboradCount <= 0) {
         _Int_LeaderboradCount = _Int_MAXLeaderboradCount;
         SetLeaderborad();
@@ -722,7 +797,10 @@ void GameManager::CompletePartTimeStartTime(int index) {
     if (frozen_ || index < 0) return;
     prefs().SetString(FamilyKey(kKeyPartTimeStart, index), "0");
     SaveManager::Save(prefs());
-    // The tab view marks the job complete here and re-initialises the part-time tab.
+    if (_TapView) {
+        _TapView->CompleteParttime(index);
+        _TapView->InitTapViewWithIndex(TapView::INDEX_PARTTIME);
+    }
 }
 
 bool GameManager::LoadNotiIsOn() {

@@ -17,10 +17,13 @@ namespace d2g {
 
 class BackGround;
 class BuffManager;
+class Clock;
 class CoinAnimation;
 class FeverGauge;
+class Friend;
 class Girl;
 class Image;
+class Item;
 class LanguageControl;
 class Lottery;
 class MoneyControl;
@@ -28,9 +31,12 @@ class MPSMeter;
 class Node;
 class NoticeView_YorN;
 class Player;
+class PopUpVIew_OffLineIncome;
 class PreferenceStore;
 class ScratchMotion;
 class SoundControl;
+class StatusView;
+class TapView;
 
 class GameManager : public Component {
   public:
@@ -56,6 +62,13 @@ class GameManager : public Component {
     CoinAnimation* coinAnimation = nullptr;  // among this node's children
     SoundControl* SC = nullptr;
     std::vector<Girl*> _Arr_Girl;  // the visitors, in the order their popularity brings them
+    // The progression's parts, found in the scene at wake when the layout does not name them.
+    TapView* _TapView = nullptr;
+    std::vector<Friend*> _Arr_Friends;  // one actor per friend type, by type
+    std::vector<Item*> _Arr_Items;      // the furniture actors of this space, by object index
+    StatusView* _StatusView = nullptr;
+    Clock* clock = nullptr;
+    PopUpVIew_OffLineIncome* _PupUpView_OffLine = nullptr;
 
     // --- scene values ---
     int _Int_SceneNum = 1;  // this scene's space: 1, 2 or 3
@@ -106,6 +119,10 @@ class GameManager : public Component {
     void CheckTutorial();
     void Init();
     void InitSound();
+    // The friend actors show the highest class hired of their type and go to work.
+    void InitFriend();
+    // Every tab's list set up again.
+    void InitTapView();
     void InitSoundMute();
     void InitBackGround();
 
@@ -152,6 +169,9 @@ class GameManager : public Component {
     int GetMood() const { return _Int_Mood; }
     int GetPop() const { return _Int_Pop; }
     int GetSpoonIndex() const { return _Int_SpoonIndex; }
+    // The space whose room shows an item as furniture: 0-46 the rooftop room, 47-57 the Moon villa, the rest
+    // the star palace.
+    static int SpaceOfItem(int itemIndex);
     // The item that grants a spoon class; 0 for anything outside 1 to 7.
     static int ConvertSpoonIndexToItemIndex(int spoonClass);
     // Total spend plus money, in whole units of 10^18, to the leaderboard while signed in.

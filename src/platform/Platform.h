@@ -9,6 +9,7 @@
 #include "platform/GamesServices.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
+#include "platform/RewardedAds.h"
 
 namespace d2g {
 
@@ -21,6 +22,7 @@ struct Platform {
     AudioDevice* audio = nullptr;
     GamesServices* games = nullptr;  // may be absent: the game then runs signed out
     Random* random = nullptr;        // seeds each scene's own generator
+    RewardedAds* ads = nullptr;      // may be absent: every ad then fails
 };
 
 }  // namespace d2g

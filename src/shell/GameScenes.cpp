@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/BuffManager.h"
+#include "core/Clock.h"
 #include "core/FeverGauge.h"
 #include "core/GameManager.h"
 #include "core/MPSMeter.h"
@@ -19,6 +20,25 @@
 #include "lottery/PrizeEffect.h"
 #include "lottery/ScratchMotion.h"
 #include "lottery/Stamp.h"
+#include "progression/Cell_Achieve.h"
+#include "progression/Cell_Friend.h"
+#include "progression/Cell_Lottery.h"
+#include "progression/Cell_PartTime.h"
+#include "progression/Cell_Space.h"
+#include "progression/Friend.h"
+#include "progression/GetFriendView.h"
+#include "progression/Tap.h"
+#include "progression/TapView.h"
+#include "progression/PopUpVIew_OffLineIncome.h"
+#include "rewards/ADControl.h"
+#include "rewards/AdView.h"
+#include "rewards/FreeCoinAds.h"
+#include "progression/Cell_Item.h"
+#include "progression/GetItemView.h"
+#include "progression/ItemSection.h"
+#include "progression/PopUpView_BuyItem.h"
+#include "progression/Item.h"
+#include "progression/StatusView.h"
 #include "rewards/NoticeView.h"
 #include "rewards/NoticeView_Reward.h"
 #include "rewards/NoticeView_YorN.h"
@@ -63,6 +83,29 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<SettingControl>("SettingControl");
     registry.Register<SceneLoader>("SceneLoader");
     registry.Register<CanvasX>("CanvasX");
+    registry.Register<Clock>("Clock");
+    registry.Register<PopUpVIew_OffLineIncome>("PopUpVIew_OffLineIncome");
+    registry.Register<ADControl>("ADControl");
+    registry.Register<AdView>("AdView");
+    registry.Register<FreeCoinAds>("FreeCoinAds");
+    registry.Register<Friend>("Friend");
+    registry.Register<Cell_Friend>("Cell_Friend");
+    registry.Register<GetFriendView>("GetFriendView");
+    registry.Register<Cell_Lottery>("Cell_Lottery");
+    registry.Register<Cell_PartTime>("Cell_PartTime");
+    registry.Register<TapView>("TapView");
+    registry.Register<Tap>("Tap");
+    registry.Register<Tap_Item>("Tap_Item");
+    registry.Register<Cell_Space>("Cell_Space");
+    registry.Register<Cell_Achieve>("Cell_Achieve");
+    registry.Register<Cell_Item>("Cell_Item");
+    registry.Register<PopUpView_BuyItem>("PopUpView_BuyItem");
+    registry.Register<GetItemView>("GetItemView");
+    registry.Register<ItemSection>("ItemSection");
+    registry.Register<Item>("Item");
+    registry.Register<Item_Table>("Item_Table");
+    registry.Register<Item_Closet>("Item_Closet");
+    registry.Register<StatusView>("StatusView");
 }
 
 void RegisterGameScenes(Engine& engine, LayoutLoader& loader) {

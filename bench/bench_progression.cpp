@@ -1,0 +1,137 @@
+// What the progression costs while playing: CheckUpgrade, which runs on every money gain, with the full
+// catalogues and every level stored; and the item tab opened and scrolled from top to bottom, one frame at a
+// time, drawn offscreen at 720x1280 (median and 99th percentile of single frames).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "core/GameManager.h"
+#include "engine/Node.h"
+#include "engine/ScrollView.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "progression/Tap.h"
+#include "progression/TapView.h"
+
+namespace d2g {
+namespace {
+
+class Progressed {
+  public:
+    explicit Progressed(bool offscreen) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "d2g-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) folder_ = pattern;
+        Options options;
+        options.headless = !offscreen;
+        options.offscreen = offscreen;
+        options.seed = 1;
+        options.dataDir = folder_.string();
+        app_ = std::make_unique<GameApp>(options, nullptr);
+        WaitForSpace1();
+        GameManager* gm = Manager();
+        if (!gm) return;
+        // Late in the rooftop room: every lottery of the room but the last at its top, every friend and job
+        // bought, every item but the last few of the room owned, money to spend.
+        PreferenceStore& prefs = *app_->platform().prefs;
+        for (const LotteryInfo& l : gm->_Arr_LotteryInfo)
+            prefs.SetInt(GameManager::FamilyKey("KEY_1", l._Int_LotteryIndex),
+                         l._Int_LotteryIndex < 27 ? l._Int_MAXLevel : l._Int_LotteryIndex == 27 ? 1 : 0);
+        for (const FriendInfo& f : gm->_Arr_FriendInfo)
+            prefs.SetInt(GameManager::FamilyKey("KEY_3", f._Int_Index), std::max(1, f._Int_MaxLevel - 1));
+        for (const PartTimeInfo& j : gm->_Arr_PartTimeInfo)
+            prefs.SetInt(GameManager::FamilyKey("_KEY_4", j._Int_Index), 10);
+        for (int i = 0; i <= 42; ++i) prefs.SetInt(GameManager::FamilyKey("KEY_2", i), 1);
+        prefs.SetString("KEY_0", "1E+18");
+        prefs.Flush();
+        app_->engine().LoadScene(1);
+        WaitForSpace1();
+        for (int i = 0; i < 120; ++i) app_->StepFixed();
+    }
+    ~Progressed() {
+        app_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    GameManager* Manager() {
+        Scene* scene = app_->engine().ActiveScene();
+        return scene ? GameManager::Instance(*scene) : nullptr;
+    }
+    GameApp& app() { return *app_; }
+
+  private:
+    void WaitForSpace1() {
+        for (int i = 0; i < 100000; ++i) {
+            Scene* scene = app_->engine().ActiveScene();
+            if (scene && scene->Index() == 1 && app_->FramesInActiveScene() >= 2) return;
+            app_->StepFixed();
+        }
+    }
+    std::filesystem::path folder_;
+    std::unique_ptr<GameApp> app_;
+};
+
+void BM_CheckUpgrade(benchmark::State& state) {
+    SetLogLevel(LogLevel::Warning);
+    Progressed game(false);
+    GameManager* gm = game.Manager();
+    if (!gm || gm->_Arr_LotteryInfo.empty() || gm->_Int_CurrentLotteryIndex != 27) {
+        state.SkipWithError("space 1 did not reach the late rooftop room");
+        return;
+    }
+    for (auto _ : state) gm->CheckUpgrade();
+}
+BENCHMARK(BM_CheckUpgrade)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ItemTabScrolledOffscreen(benchmark::State& state) {
+    SetLogLevel(LogLevel::Warning);
+    std::unique_ptr<Progressed> game;
+    try {
+        game = std::make_unique<Progressed>(true);
+    } catch (const std::exception& ex) {
+        state.SkipWithError(ex.what());
+        return;
+    }
+    GameManager* gm = game->Manager();
+    TapView* tabs = gm ? gm->_TapView : nullptr;
+    if (!tabs) {
+        state.SkipWithError("no tab panel");
+        return;
+    }
+    tabs->OnClickedTapButton(TapView::INDEX_ITEMSTORE);
+    for (int i = 0; i < 60; ++i) game->app().StepFixed();
+    Tap* list = tabs->_Arr_Tap.size() > 3 ? tabs->_Arr_Tap[TapView::INDEX_ITEMSTORE] : nullptr;
+    ScrollView* scroll = list ? list->node().GetComponent<ScrollView>() : nullptr;
+    if (!scroll) {
+        state.SkipWithError("no scrolling item list");
+        return;
+    }
+    std::vector<double> micros;
+    for (auto _ : state) {
+        // From the top to the bottom in 600 frames, then again.
+        double t = static_cast<double>(micros.size() % 600) / 599.0;
+        auto start = std::chrono::steady_clock::now();
+        scroll->SetNormalizedPosition(static_cast<float>(t));
+        game->app().StepFixed();
+        game->app().Render();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+BENCHMARK(BM_ItemTabScrolledOffscreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace
+}  // namespace d2g
+
+BENCHMARK_MAIN();
