@@ -43,7 +43,9 @@ class Progressed {
         PreferenceStore& prefs = *app_->platform().prefs;
         for (const LotteryInfo& l : gm->_Arr_LotteryInfo)
             prefs.SetInt(GameManager::FamilyKey("KEY_1", l._Int_LotteryIndex),
-                         l._Int_LotteryIndex < 27 ? l._Int_MAXLevel : l._Int_LotteryIndex == 27 ? 1 : 0);
+                         l._Int_LotteryIndex < 27    ? l._Int_MAXLevel
+                         : l._Int_LotteryIndex == 27 ? 1
+                                                     : 0);
         for (const FriendInfo& f : gm->_Arr_FriendInfo)
             prefs.SetInt(GameManager::FamilyKey("KEY_3", f._Int_Index), std::max(1, f._Int_MaxLevel - 1));
         for (const PartTimeInfo& j : gm->_Arr_PartTimeInfo)
@@ -107,8 +109,8 @@ void BM_ItemTabScrolledOffscreen(benchmark::State& state) {
     }
     tabs->OnClickedTapButton(TapView::INDEX_ITEMSTORE);
     for (int i = 0; i < 60; ++i) game->app().StepFixed();
-    Tap* list = tabs->_Arr_Tap.size() > 3 ? tabs->_Arr_Tap[TapView::INDEX_ITEMSTORE] : nullptr;
-    ScrollView* scroll = list ? list->node().GetComponent<ScrollView>() : nullptr;
+    Tap* list = tabs->GetTap(TapView::INDEX_ITEMSTORE);
+    ScrollView* scroll = list ? list->_ScrollView : nullptr;
     if (!scroll) {
         state.SkipWithError("no scrolling item list");
         return;
