@@ -1,48 +1,24 @@
 // One frame of an idle space 1 in a headless run: what every frame of a long automation run or balance
 // simulation costs. Reported as the median of several repetitions.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <system_error>
-
-#include "app/GameApp.h"
+#include "BenchGame.h"
 #include "platform/Log.h"
 
 namespace d2g {
 namespace {
 
+// A few seconds into space 1, when the start-up's one-off work is behind.
 class IdleSpace1 {
   public:
-    explicit IdleSpace1(bool offscreen) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "d2g-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
-        Options options;
-        options.headless = !offscreen;
-        options.offscreen = offscreen;
-        options.seed = 1;
-        options.dataDir = folder_.string();
-        app_ = std::make_unique<GameApp>(options, nullptr);
-        for (int i = 0; i < 100000 && !InSpace1(); ++i) app_->StepFixed();
-        // A few seconds in, the start-up's one-off work is behind.
-        for (int i = 0; i < 600; ++i) app_->StepFixed();
+    explicit IdleSpace1(bool offscreen) : game_(offscreen) {
+        for (int i = 0; i < 600; ++i) game_.app().StepFixed();
     }
-    ~IdleSpace1() {
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    bool InSpace1() {
-        Scene* scene = app_->engine().ActiveScene();
-        return scene && scene->Index() == 1 && app_->FramesInActiveScene() >= 1;
-    }
-    GameApp& app() { return *app_; }
+    bool InSpace1() { return game_.InSpace1(); }
+    GameApp& app() { return game_.app(); }
 
   private:
-    std::filesystem::path folder_;
-    std::unique_ptr<GameApp> app_;
+    BenchGame game_;
 };
 
 void BM_IdleFrameHeadless(benchmark::State& state) {

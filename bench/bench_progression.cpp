@@ -2,17 +2,14 @@
 // catalogues and every level stored; and the item tab opened and scrolled from top to bottom, one frame at a
 // time, drawn offscreen at 720x1280 (median and 99th percentile of single frames).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "app/GameApp.h"
+#include "BenchGame.h"
 #include "core/GameManager.h"
 #include "engine/Node.h"
 #include "engine/ScrollView.h"
@@ -24,23 +21,14 @@
 namespace d2g {
 namespace {
 
+// Late in the rooftop room: every lottery of the room but the last at its top, every friend and job bought,
+// every item but the last few of the room owned, money to spend.
 class Progressed {
   public:
-    explicit Progressed(bool offscreen) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "d2g-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
-        Options options;
-        options.headless = !offscreen;
-        options.offscreen = offscreen;
-        options.seed = 1;
-        options.dataDir = folder_.string();
-        app_ = std::make_unique<GameApp>(options, nullptr);
-        WaitForSpace1();
-        GameManager* gm = Manager();
+    explicit Progressed(bool offscreen) : game_(offscreen) {
+        GameManager* gm = game_.Manager();
         if (!gm) return;
-        // Late in the rooftop room: every lottery of the room but the last at its top, every friend and job
-        // bought, every item but the last few of the room owned, money to spend.
-        PreferenceStore& prefs = *app_->platform().prefs;
+        PreferenceStore& prefs = game_.prefs();
         for (const LotteryInfo& l : gm->_Arr_LotteryInfo)
             prefs.SetInt(GameManager::FamilyKey("KEY_1", l._Int_LotteryIndex),
                          l._Int_LotteryIndex < 27    ? l._Int_MAXLevel
@@ -52,32 +40,14 @@ class Progressed {
             prefs.SetInt(GameManager::FamilyKey("_KEY_4", j._Int_Index), 10);
         for (int i = 0; i <= 42; ++i) prefs.SetInt(GameManager::FamilyKey("KEY_2", i), 1);
         prefs.SetString("KEY_0", "1E+18");
-        prefs.Flush();
-        app_->engine().LoadScene(1);
-        WaitForSpace1();
-        for (int i = 0; i < 120; ++i) app_->StepFixed();
+        game_.RestartSpace1();
+        for (int i = 0; i < 120; ++i) game_.app().StepFixed();
     }
-    ~Progressed() {
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    GameManager* Manager() {
-        Scene* scene = app_->engine().ActiveScene();
-        return scene ? GameManager::Instance(*scene) : nullptr;
-    }
-    GameApp& app() { return *app_; }
+    GameManager* Manager() { return game_.Manager(); }
+    GameApp& app() { return game_.app(); }
 
   private:
-    void WaitForSpace1() {
-        for (int i = 0; i < 100000; ++i) {
-            Scene* scene = app_->engine().ActiveScene();
-            if (scene && scene->Index() == 1 && app_->FramesInActiveScene() >= 2) return;
-            app_->StepFixed();
-        }
-    }
-    std::filesystem::path folder_;
-    std::unique_ptr<GameApp> app_;
+    BenchGame game_;
 };
 
 void BM_CheckUpgrade(benchmark::State& state) {

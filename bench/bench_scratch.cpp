@@ -1,19 +1,16 @@
 // One frame of space 1 in a late-game state: every lottery of the room at its top level, items 0-45 owned
-// (diamond spoon), all three buffs running (the cat scratching the tickets), a fever held on, and about five
-// coin flights in the air. Reports the median and the 99th percentile of single frames, headless and drawn
-// offscreen with the software renderer at 720x1280.
+// (diamond spoon), every friend hired at its top level and working, all three buffs running (the cat
+// scratching the tickets), a fever held on, and about five coin flights in the air. Reports the median and
+// the 99th percentile of single frames, headless and drawn offscreen with the software renderer at 720x1280.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "app/GameApp.h"
+#include "BenchGame.h"
 #include "core/BuffManager.h"
 #include "core/FeverGauge.h"
 #include "core/GameManager.h"
@@ -26,47 +23,30 @@ namespace {
 
 class LateGame {
   public:
-    explicit LateGame(bool offscreen) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "d2g-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
-        Options options;
-        options.headless = !offscreen;
-        options.offscreen = offscreen;
-        options.seed = 1;
-        options.dataDir = folder_.string();
-        app_ = std::make_unique<GameApp>(options, nullptr);
-        WaitForSpace1();
-        GameManager* gm = Manager();
+    explicit LateGame(bool offscreen) : game_(offscreen) {
+        GameManager* gm = game_.Manager();
         if (!gm) return;
-        PreferenceStore& prefs = *app_->platform().prefs;
+        PreferenceStore& prefs = game_.prefs();
         for (const LotteryInfo& l : gm->_Arr_LotteryInfo)
             if (l._Int_LotteryIndex <= 27)
                 prefs.SetInt(GameManager::FamilyKey("KEY_1", l._Int_LotteryIndex), l._Int_MAXLevel);
         for (int i = 0; i <= 45; ++i) prefs.SetInt(GameManager::FamilyKey("KEY_2", i), 1);
+        for (const FriendInfo& f : gm->_Arr_FriendInfo)
+            prefs.SetInt(GameManager::FamilyKey("KEY_3", f._Int_Index), f._Int_MaxLevel);
         for (const char* key : {"BUF_0", "BUF_1", "BUF_2"}) prefs.SetInt(key, 1000000);
         prefs.SetInt("KEY_0", 0);
-        prefs.Flush();
-        // The scene reads everything again when it starts.
-        app_->engine().LoadScene(1);
-        WaitForSpace1();
+        game_.RestartSpace1();
         for (int i = 0; i < 300; ++i) Frame();
     }
-    ~LateGame() {
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    GameManager* Manager() {
-        Scene* scene = app_->engine().ActiveScene();
-        return scene ? GameManager::Instance(*scene) : nullptr;
-    }
-    // The state really is the late game: the last lottery of the room, the diamond spoon, fever and buffs on.
+    GameManager* Manager() { return game_.Manager(); }
+    // The state really is the late game: the last lottery of the room, the diamond spoon, friends earning,
+    // fever and buffs on.
     bool Ready() {
         GameManager* gm = Manager();
         return gm && gm->_FeverGauge && gm->coinAnimation && gm->bufManager && gm->_IsFever &&
                gm->_Int_CurrentLotteryIndex == 27 && gm->_Int_SpoonIndex == 5 &&
                gm->bufManager->BufIsOn_CatScratch() && gm->bufManager->BufIsOn_DoubleIncome() &&
-               gm->bufManager->_Int_BufCount_AutoScratch > 0;
+               gm->bufManager->_Int_BufCount_AutoScratch > 0 && gm->GetTotalFriendsMPS() > 0;
     }
 
     // One frame of play: the fever is kept up as a fast thumb would, and a new flight leaves every 24 frames
@@ -76,20 +56,12 @@ class LateGame {
         if (gm && gm->_FeverGauge) gm->_FeverGauge->IncreseGauge();
         if (gm && gm->coinAnimation && ++frame_ % 24 == 0)
             gm->coinAnimation->ShowCoinAnimation(gm->GetPlayerPosition(), 1.23e20);
-        app_->StepFixed();
+        game_.app().StepFixed();
     }
-    GameApp& app() { return *app_; }
+    GameApp& app() { return game_.app(); }
 
   private:
-    void WaitForSpace1() {
-        for (int i = 0; i < 100000; ++i) {
-            Scene* scene = app_->engine().ActiveScene();
-            if (scene && scene->Index() == 1 && app_->FramesInActiveScene() >= 2) return;
-            app_->StepFixed();
-        }
-    }
-    std::filesystem::path folder_;
-    std::unique_ptr<GameApp> app_;
+    BenchGame game_;
     long frame_ = 0;
 };
 

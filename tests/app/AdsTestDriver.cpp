@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AutomationDriver.h"
+#include "app/DriverFixture.h"
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "core/Util.h"
@@ -20,47 +21,19 @@ namespace {
 
 using Json = nlohmann::json;
 
-class AdsDriverTest : public testing::Test {
+class AdsDriverTest : public test::DriverFixture {
   protected:
     void Start(bool noAds) {
         Options options;
-        options.headless = true;
-        options.automation = true;
         options.noAds = noAds;
-        options.seed = 3;
-        options.dataDir = folder_.Path().string();
-        GameAppOverrides overrides;
-        overrides.prefs = &prefs_;
-        overrides.clock = &clock_;
-        overrides.analytics = &analytics_;
-        overrides.resourcesDir = D2G_TEST_DATA_DIR;
-        app_ = std::make_unique<GameApp>(options, nullptr, overrides);
-        driver_ = std::make_unique<AutomationDriver>(*app_);
+        StartGame(3, 283e6, options);
         Ok(R"({"cmd":"wait_scene","index":1})");
         Ok(R"({"cmd":"frames","n":60})");  // the free-coin button has read its reward
-    }
-    Json Send(const std::string& line) { return Json::parse(*driver_->Handle(line)); }
-    Json Ok(const std::string& line) {
-        Json reply = Send(line);
-        EXPECT_EQ(reply.value("ok", false), true) << line << " -> " << reply.dump();
-        return reply;
-    }
-    std::string Refused(const std::string& line) {
-        Json reply = Send(line);
-        EXPECT_EQ(reply.value("ok", true), false) << line << " -> " << reply.dump();
-        return reply.value("error", "");
     }
     double Money() { return Ok(R"({"cmd":"state"})")["money"].get<double>(); }
     std::string Text(const std::string& node) {
         return Ok(R"({"cmd":"text","node":")" + node + R"("})")["text"].get<std::string>();
     }
-
-    test::TempFolder folder_;
-    MemoryPreferenceStore prefs_;
-    ManualClock clock_{283e6};
-    RecordingAnalytics analytics_;
-    std::unique_ptr<GameApp> app_;
-    std::unique_ptr<AutomationDriver> driver_;
 };
 
 TEST_F(AdsDriverTest, TheAdCommandAnswersTheShownAdOnce) {

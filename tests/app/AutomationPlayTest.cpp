@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AutomationDriver.h"
+#include "app/DriverFixture.h"
 #include "app/GameApp.h"
 #include "core/Util.h"
 #include "engine/Button.h"
@@ -24,49 +25,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-class AutomationPlayTest : public testing::Test {
+class AutomationPlayTest : public test::DriverFixture {
   protected:
-    AutomationPlayTest() {
-        Options options;
-        options.headless = true;
-        options.automation = true;
-        options.seed = 7;
-        options.dataDir = folder_.Path().string();
-        GameAppOverrides overrides;
-        overrides.prefs = &prefs_;
-        overrides.clock = &clock_;
-        overrides.analytics = &analytics_;
-        overrides.resourcesDir = D2G_TEST_DATA_DIR;
-        app_ = std::make_unique<GameApp>(options, nullptr, overrides);
-        driver_ = std::make_unique<AutomationDriver>(*app_);
-    }
+    AutomationPlayTest() { StartGame(7, 1000.0); }
 
-    Json Send(const std::string& line) {
-        std::optional<std::string> reply = driver_->Handle(line);
-        if (!reply) return Json();
-        EXPECT_EQ(reply->find('\n'), std::string::npos) << "a reply is one line";
-        return Json::parse(*reply);
-    }
-    Json Ok(const std::string& line) {
-        Json reply = Send(line);
-        EXPECT_EQ(reply.value("ok", false), true) << line << " -> " << reply.dump();
-        return reply;
-    }
-    std::string Refused(const std::string& line) {
-        Json reply = Send(line);
-        EXPECT_EQ(reply.value("ok", true), false) << line << " -> " << reply.dump();
-        return reply.value("error", "");
-    }
-    Json State() { return Ok(R"({"cmd":"state"})"); }
     void EnterSpace1() { Ok(R"({"cmd":"wait_scene","index":1})"); }
     Scene& ActiveScene() { return *app_->engine().ActiveScene(); }
-
-    test::TempFolder folder_;
-    MemoryPreferenceStore prefs_;
-    ManualClock clock_{1000.0};
-    RecordingAnalytics analytics_;
-    std::unique_ptr<GameApp> app_;
-    std::unique_ptr<AutomationDriver> driver_;
 };
 
 // Hears what the app tells the scene as it ends.

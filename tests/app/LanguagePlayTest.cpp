@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AutomationDriver.h"
+#include "app/DriverFixture.h"
 #include "app/GameApp.h"
 #include "engine/Resources.h"
 #include "platform/TestSupport.h"
@@ -30,40 +31,19 @@ std::string AssetText(int language, const std::string& key) {
     return "";
 }
 
-class LanguagePlayTest : public testing::Test {
+class LanguagePlayTest : public test::DriverFixture {
   protected:
     LanguagePlayTest() {
         Options options;
-        options.headless = true;
-        options.automation = true;
-        options.seed = 3;
         options.deviceLanguage = "English";
-        options.dataDir = folder_.Path().string();
-        GameAppOverrides overrides;
-        overrides.prefs = &prefs_;
-        overrides.clock = &clock_;
-        overrides.resourcesDir = D2G_TEST_DATA_DIR;
-        app_ = std::make_unique<GameApp>(options, nullptr, overrides);
-        driver_ = std::make_unique<AutomationDriver>(*app_);
+        StartGame(3, 1000.0, options);
     }
 
-    Json Ok(const std::string& line) {
-        std::optional<std::string> reply = driver_->Handle(line);
-        Json parsed = reply ? Json::parse(*reply) : Json();
-        EXPECT_EQ(parsed.value("ok", false), true) << line << " -> " << parsed.dump();
-        return parsed;
-    }
     Json Tap(const std::string& node) { return Ok(Json{{"cmd", "tap"}, {"node", node}}.dump()); }
     std::string TextOf(const std::string& node) {
         return Ok(Json{{"cmd", "text"}, {"node", node}}.dump()).value("text", "");
     }
     int Popups() { return Ok(R"({"cmd":"state"})").value("popups", -1); }
-
-    test::TempFolder folder_;
-    MemoryPreferenceStore prefs_;
-    ManualClock clock_{1000.0};
-    std::unique_ptr<GameApp> app_;
-    std::unique_ptr<AutomationDriver> driver_;
 };
 
 TEST_F(LanguagePlayTest, PickingKoreanStoresItAndRestartsTheSceneInKorean) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AutomationDriver.h"
+#include "app/DriverFixture.h"
 #include "app/GameApp.h"
 #include "platform/TestSupport.h"
 #include "platform/local/MemoryPreferenceStore.h"
@@ -26,33 +27,13 @@ constexpr int kPartTimeTab = 1;
 constexpr int kIronSpoon = 5;
 constexpr double kFlyerHandoutSeconds = 180;  // job 0's run
 
-class ProgressionPlayTest : public testing::Test {
+class ProgressionPlayTest : public test::DriverFixture {
   protected:
-    ProgressionPlayTest() {
-        Options options;
-        options.headless = true;
-        options.automation = true;
-        options.seed = 5;
-        options.dataDir = folder_.Path().string();
-        GameAppOverrides overrides;
-        overrides.prefs = &prefs_;
-        overrides.clock = &clock_;
-        overrides.analytics = &analytics_;
-        overrides.resourcesDir = D2G_TEST_DATA_DIR;
-        app_ = std::make_unique<GameApp>(options, nullptr, overrides);
-        driver_ = std::make_unique<AutomationDriver>(*app_);
-    }
+    ProgressionPlayTest() { StartGame(5, 2.0e8); }
 
-    Json Send(const Json& command) {
-        std::optional<std::string> reply = driver_->Handle(command.dump());
-        return reply ? Json::parse(*reply) : Json();
-    }
-    Json Ok(const Json& command) {
-        Json reply = Send(command);
-        EXPECT_EQ(reply.value("ok", false), true) << command.dump() << " -> " << reply.dump();
-        return reply;
-    }
-    Json State() { return Ok({{"cmd", "state"}}); }
+    // Commands written as JSON objects.
+    Json Send(const Json& command) { return DriverFixture::Send(command.dump()); }
+    Json Ok(const Json& command) { return DriverFixture::Ok(command.dump()); }
     void Frames(int n) { Ok({{"cmd", "frames"}, {"n", n}}); }
     Json Tap(const std::string& node) { return Ok({{"cmd", "tap"}, {"node", node}}); }
     std::string TextOf(const std::string& node) { return Ok({{"cmd", "text"}, {"node", node}})["text"]; }
@@ -116,12 +97,6 @@ class ProgressionPlayTest : public testing::Test {
         return "";
     }
 
-    test::TempFolder folder_;
-    MemoryPreferenceStore prefs_;
-    ManualClock clock_{2.0e8};
-    RecordingAnalytics analytics_;
-    std::unique_ptr<GameApp> app_;
-    std::unique_ptr<AutomationDriver> driver_;
     std::string expectedName_;
 };
 

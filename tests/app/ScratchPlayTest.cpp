@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AutomationDriver.h"
+#include "app/DriverFixture.h"
 #include "app/GameApp.h"
 #include "core/Catalogues.h"
 #include "core/GameManager.h"
@@ -23,31 +24,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-class ScratchPlayTest : public testing::Test {
+class ScratchPlayTest : public test::DriverFixture {
   protected:
     ScratchPlayTest() : resources_(D2G_TEST_DATA_DIR), catalogues_(LoadCatalogues(resources_)) {
         for (LotteryInfo& record : catalogues_.lotteries) record.InitWithLevel(1);  // the prize tables
-        Options options;
-        options.headless = true;
-        options.automation = true;
-        options.seed = 3;
-        options.dataDir = folder_.Path().string();
-        GameAppOverrides overrides;
-        overrides.prefs = &prefs_;
-        overrides.clock = &clock_;
-        overrides.analytics = &analytics_;
-        overrides.resourcesDir = D2G_TEST_DATA_DIR;
-        app_ = std::make_unique<GameApp>(options, nullptr, overrides);
-        driver_ = std::make_unique<AutomationDriver>(*app_);
+        StartGame(3, 1000.0);
     }
-
-    Json Ok(const std::string& line) {
-        std::optional<std::string> reply = driver_->Handle(line);
-        Json json = reply ? Json::parse(*reply) : Json();
-        EXPECT_EQ(json.value("ok", false), true) << line << " -> " << json.dump();
-        return json;
-    }
-    Json State() { return Ok(R"({"cmd":"state"})"); }
 
     // What the rules pay for a ticket of `grade` at `level`: the catalogue's prize, the top three grades less
     // the tax base minus intelligence in percent, twice that under double income.
@@ -93,14 +75,8 @@ class ScratchPlayTest : public testing::Test {
         }
     }
 
-    test::TempFolder folder_;
-    MemoryPreferenceStore prefs_;
-    ManualClock clock_{1000.0};
-    RecordingAnalytics analytics_;
     Resources resources_;
     Catalogues catalogues_;
-    std::unique_ptr<GameApp> app_;
-    std::unique_ptr<AutomationDriver> driver_;
 };
 
 TEST_F(ScratchPlayTest, ANewPlayerIsPaidWhatTheRulesSayTicketAfterTicket) {
