@@ -15,6 +15,7 @@
 
 #include "app/AutomationDriver.h"
 #include "app/GameApp.h"
+#include "core/Clock.h"
 #include "core/GameManager.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -46,11 +47,13 @@ namespace d2g {
 SimPolicy ActivePolicy() {
     SimPolicy p;
     p.name = "active";
-    p.sessionHours = {7.5, 12.5, 17.0, 20.0, 22.5};
+    // The regular player of the intended curve: morning, lunch, evening and bedtime.
+    p.sessionHours = {8.0, 12.5, 19.0, 22.5};
     p.minSessionMinutes = 10;
-    p.maxSessionMinutes = 30;
+    p.maxSessionMinutes = 20;
     p.tapsPerSecond = 5;
     p.shopEverySeconds = 10;
+    p.lookEverySeconds = 60;
     p.paybackLimitSeconds = 1800;
     return p;
 }
@@ -64,6 +67,7 @@ SimPolicy IdlePolicy() {
     p.maxSessionMinutes = 4;
     p.tapsPerSecond = 0.3;
     p.shopEverySeconds = 30;
+    p.lookEverySeconds = 30;
     // A visitor of a few minutes a day waits long for anything: friends and jobs pay while away.
     p.paybackLimitSeconds = 12 * 3600;
     return p;
@@ -81,7 +85,7 @@ using Json = nlohmann::json;
 constexpr double kFrame = GameApp::kFixedFrameSeconds;
 constexpr double kDay = 86400.0;
 constexpr int kTabLottery = 0, kTabPartTime = 1, kTabFriend = 2, kTabItem = 3;
-constexpr int kItemSpace2 = 46, kItemSpace3 = 57;
+constexpr int kItemSpace2 = 46;
 // Day 0 of a run: a Monday at midnight, in clock seconds (the clock's zero is 2018-01-01).
 constexpr double kRunEpoch = 8.0 * 365 * kDay;
 
@@ -90,10 +94,32 @@ class SimClock : public DeviceClock {
   public:
     double NowSeconds() const override { return seconds_; }
     void Advance(double seconds) override { seconds_ += seconds; }
+    void Set(double seconds) { seconds_ = seconds; }
 
   private:
     double seconds_ = kRunEpoch;
 };
+
+struct Visit {
+    double start = 0;  // calendar seconds since day 0 began
+    double seconds = 0;
+};
+
+// When the player picks the phone up, day by day; later visits never overlap earlier ones.
+std::vector<Visit> Schedule(const SimPolicy& policy, int days, std::mt19937_64& rng) {
+    std::vector<Visit> visits;
+    std::uniform_real_distribution<double> jitter(-policy.startJitterMinutes, policy.startJitterMinutes);
+    std::uniform_real_distribution<double> length(policy.minSessionMinutes, policy.maxSessionMinutes);
+    double free = 0;
+    for (int day = 0; day < days; ++day)
+        for (double hour : policy.sessionHours) {
+            double start = std::max(day * kDay + hour * 3600.0 + jitter(rng) * 60.0, free + 60.0);
+            double seconds = length(rng) * 60.0;
+            visits.push_back({start, seconds});
+            free = start + seconds;
+        }
+    return visits;
+}
 
 // The progress folder of one run, gone with it.
 class RunFolder {
@@ -117,12 +143,13 @@ class RunFolder {
 // Something the player could buy now, with what the records say it adds.
 struct Offer {
     int tab = -1;
-    int position = 0;
     // The button, found again when it is pressed: the lists re-use their cells while they scroll.
     std::function<Button*()> button;
     double cost = 0;
     double gain = 0;  // money per second it adds; 0 for furniture and spoons, which are always wanted
     bool always = false;
+    bool step = false;   // a new item, lottery, friend class or job: the game moves on
+    bool spoon = false;  // a new spoon class, which opens friends and jobs
     bool affordable = false;
     std::string what;
 };
@@ -130,6 +157,12 @@ struct Offer {
 class Simulation {
   public:
     explicit Simulation(const SimOptions& o) : o_(o), rng_(o.seed) {
+        visits_ = Schedule(o.policy, o.days, rng_);
+        // The game is first opened at the first visit.
+        if (!visits_.empty()) {
+            calendar_ = visits_.front().start;
+            clock_.Set(kRunEpoch + calendar_);
+        }
         Options options;
         options.headless = true;
         options.automation = true;
@@ -155,20 +188,21 @@ class Simulation {
         const auto wallStart = std::chrono::steady_clock::now();
         WaitForSpace();
         Observe();
-        for (int day = 0; day < o_.days && !Done(); ++day) {
-            for (double hour : o_.policy.sessionHours) {
-                if (Done()) break;
-                std::uniform_real_distribution<double> jitter(-o_.policy.startJitterMinutes,
-                                                              o_.policy.startJitterMinutes);
-                std::uniform_real_distribution<double> length(o_.policy.minSessionMinutes,
-                                                              o_.policy.maxSessionMinutes);
-                double start = day * kDay + hour * 3600.0 + jitter(rng_) * 60.0;
-                double minutes = length(rng_);
-                if (start < calendar_) start = calendar_ + 60.0;  // a late session starts after the last one
-                Session(start, minutes * 60.0);
-            }
+        for (const Visit& visit : visits_) {
+            if (Done()) break;
+            Session(visit.start, visit.seconds);
         }
         r_.allItems = AllItems();
+        // A run that ends stuck waits to its end.
+        if (!r_.allItems) {
+            const double last = lastStepPlay_;
+            if (play_ - last > r_.longestStepWaitPlaySeconds) {
+                r_.longestStepWaitPlaySeconds = play_ - last;
+                r_.stepWaitEndsAtPlaySeconds = play_;
+            }
+            r_.longestStepWaitCalendarSeconds =
+                std::max(r_.longestStepWaitCalendarSeconds, calendar_ - lastStepCalendar_);
+        }
         r_.wallSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         r_.frames = frames_;
@@ -181,10 +215,8 @@ class Simulation {
     // --- time ---
     void Frame(const PlatformEvents& events = {}) {
         clock_.Advance(kFrame);
-        if (inSession_) {
-            play_ += kFrame;
-            calendar_ += kFrame;
-        }
+        calendar_ += kFrame;
+        if (inSession_) play_ += kFrame;
         app_->Step(kFrame, events);
         ++frames_;
         Watch();
@@ -206,6 +238,12 @@ class Simulation {
             if (money > money_) earned_ += money - money_;
             if (gems > gems_) r_.gemsEarned += gems - gems_;
             if (gems < gems_) r_.gemsSpent += gems_ - gems;
+        }
+        // A fresh ticket has more hit points than the scratched one before it.
+        if (gm->_Lottery) {
+            const int hp = gm->_Lottery->GetHp();
+            if (gm == lastManager_ && hp > ticketHp_) ++r_.tickets;
+            ticketHp_ = hp;
         }
         money_ = money;
         gems_ = gems;
@@ -311,20 +349,30 @@ class Simulation {
         TakeOfflineIncome();
         CollectJobs();
         Shop();
-        double nextShop = play_ + o_.policy.shopEverySeconds;
+        double nextGlance = play_ + o_.policy.shopEverySeconds;
+        double nextLook = play_ + o_.policy.lookEverySeconds;
         double nextTap = play_;
         while (play_ < end && !Done()) {
+            bool stepped = false;
             if (o_.policy.tapsPerSecond > 0 && play_ >= nextTap) {
-                Scratch();
+                stepped = Scratch();
                 std::uniform_real_distribution<double> gap(0.6, 1.4);
-                nextTap = play_ + gap(rng_) / o_.policy.tapsPerSecond;
+                // A steady rhythm; after a pause in the tabs the thumb starts again, without a burst.
+                nextTap = std::max(nextTap, play_ - kFrame) + gap(rng_) / o_.policy.tapsPerSecond;
             }
-            if (play_ >= nextShop) {
-                CollectJobs();
-                Shop();
-                nextShop = play_ + o_.policy.shopEverySeconds;
+            // A glance at the tab bar: its marks and the part-time badge say when a look is worth it; a
+            // look every so often finds what carries no mark (spoons, new jobs).
+            if (play_ >= nextGlance) {
+                nextGlance = play_ + o_.policy.shopEverySeconds;
+                if (play_ >= nextLook || MarksShown()) {
+                    const double before = play_;
+                    CollectJobs();
+                    Shop();
+                    r_.shopSeconds += play_ - before;
+                    nextLook = play_ + o_.policy.lookEverySeconds;
+                }
             }
-            Frame();
+            if (!stepped) Frame();
         }
         CollectJobs();
         Shop();
@@ -333,21 +381,40 @@ class Simulation {
         inSession_ = false;
     }
 
-    void Scratch() {
+    bool MarksShown() {
         GameManager* gm = Manager();
-        if (!gm || !gm->_Lottery) return;
+        TapView* panel = Panel();
+        return gm && (gm->_IsAlert_Lottery || gm->_IsAlert_Friend || gm->_IsAlert_Item ||
+                      (panel && panel->GetPartTimeCount() > 0));
+    }
+
+    // One tap on the ticket; true when it ran a frame.
+    bool Scratch() {
+        GameManager* gm = Manager();
+        if (!gm || !gm->_Lottery) return false;
         if (!scratchAt_ || scratchScene_ != app_->SceneActivations()) {
+            // The first tap of a scene finds the ticket; later ones press the same spot.
             Json reply;
             if (!Send({{"cmd", "tap"}, {"node", "Btn_Scratch"}}, &reply)) {
                 Settle();
-                return;
+                return true;
             }
             scratchAt_ = {reply["at"][0].get<double>(), reply["at"][1].get<double>()};
+            scratchPath_ = reply.value("node", "");
             scratchScene_ = app_->SceneActivations();
-        } else if (!Send({{"cmd", "tap_at"}, {"x", scratchAt_->first}, {"y", scratchAt_->second}})) {
-            return;
+        } else {
+            Json reply;
+            if (!Send({{"cmd", "tap_at"}, {"x", scratchAt_->first}, {"y", scratchAt_->second}}, &reply))
+                return false;
+            // Something came over the ticket: the next tap looks for it again.
+            if (!reply["hit"].is_string() || reply["hit"].get<std::string>().rfind(scratchPath_, 0) != 0) {
+                scratchAt_.reset();
+                Settle();
+                return true;
+            }
         }
         ++r_.taps;
+        return true;
     }
 
     void TakeOfflineIncome() {
@@ -438,7 +505,6 @@ class Simulation {
             if (!cell->GetIsActive() && !cell->CanUnlock()) continue;
             Offer offer;
             offer.tab = kTabLottery;
-            offer.position = position;
             offer.button = [this, position] {
                 auto* c = CellAt<Cell_Lottery>(kTabLottery, position);
                 return c ? c->_Btn_Upgrade : nullptr;
@@ -450,6 +516,7 @@ class Simulation {
             // A lottery's levels are the way on as much as income: the next lottery and the items ask for it
             // at its top level.
             offer.always = true;
+            offer.step = cell->_Int_Level == 0;
             offer.affordable = cell->GetIsCanUpgrade();
             offer.what = "lottery " + std::to_string(info._Int_LotteryIndex) + " level " +
                          std::to_string(cell->_Int_Level + 1);
@@ -482,6 +549,9 @@ class Simulation {
                        info->GetMPSWithLevl(level);
             else
                 gain = info->GetMPSWithLevl(level + 1) - (cell->_info ? info->GetMPSWithLevl(level) : 0.0);
+            // The first class of each type also earns while the phone is away, a share of the time away.
+            const FriendInfo* earner = button == cell->_Btn_ClassUp ? nullptr : info;
+            if (earner && earner->_Int_Class == 0) gain *= 1.0 + OfflineShare();
             Offer offer;
             offer.tab = kTabFriend;
             const int type = info->_Int_Type;
@@ -493,12 +563,26 @@ class Simulation {
             };
             offer.cost = cell->_Double_Cost;
             offer.gain = std::max(gain, 0.0);
-            offer.always = button != cell->_Btn_Upgrade;  // a new friend or class shows in the room
+            // A new friend or class shows in the room; levels count as the way on while a goal asks for them.
+            offer.always = button != cell->_Btn_Upgrade || friendsWanted_;
+            offer.step = button != cell->_Btn_Upgrade;
             offer.affordable = button->Interactable() && gm->GetMoney() >= offer.cost;
             offer.what = "friend type " + std::to_string(info->_Int_Type);
             out.push_back(offer);
         }
     }
+    // Offline income per second of the friends that earn it, in seconds of their income while playing:
+    // the time away (up to the cap) at the offline rate, over the time played in a session.
+    double OfflineShare() {
+        GameManager* gm = Manager();
+        if (!gm || !gm->clock || o_.policy.sessionHours.empty()) return 0.0;
+        const double session = 30.0 * (o_.policy.minSessionMinutes + o_.policy.maxSessionMinutes);
+        const double away = 86400.0 / static_cast<double>(o_.policy.sessionHours.size()) - session;
+        if (away <= gm->clock->_Double_OffLineTime_MIN) return 0.0;
+        return gm->clock->_Double_OffLineIncomeRate * std::min(away, gm->clock->_Double_OffLineTime_MAX) /
+               std::max(session, 1.0);
+    }
+
     void JobOffers(std::vector<Offer>& out) {
         GameManager* gm = Manager();
         if (!gm || !OpenTab(kTabPartTime)) return;
@@ -518,7 +602,6 @@ class Simulation {
             };
             Offer offer;
             offer.tab = kTabPartTime;
-            offer.position = job;
             offer.button = [this, job] {
                 auto* c = CellAt<Cell_PartTime>(kTabPartTime, job);
                 return c ? c->_Btn_Upgrade : nullptr;
@@ -526,6 +609,7 @@ class Simulation {
             offer.cost = cell->_Double_Cost;
             offer.gain = std::max(perSecond(level + 1) - perSecond(level), 0.0);
             offer.always = level == 0;
+            offer.step = offer.always;
             offer.affordable = cell->GetIsCanUpgrade();
             offer.what = "job " + std::to_string(job) + " level " + std::to_string(level + 1);
             out.push_back(offer);
@@ -539,16 +623,20 @@ class Simulation {
         while (first < count && gm->LoadItem(first)) ++first;
         if (first >= count) return;
         auto* cell = CellAt<Cell_Item>(kTabItem, first - 1);
+        // The red diamond spoon's cell names the Moon's goals, the top friends among them: the player
+        // reads it and pushes the friends.
+        friendsWanted_ = first == kItemSpace2;
         if (!cell || !cell->_Info || !cell->CheckRequirement()) return;
         Offer offer;
         offer.tab = kTabItem;
-        offer.position = first - 1;
         offer.button = [this, first] {
             auto* c = CellAt<Cell_Item>(kTabItem, first - 1);
             return c ? c->_Btn_Buy : nullptr;
         };
         offer.cost = cell->_Info->_Double_Cost;
         offer.always = true;
+        offer.step = true;
+        offer.spoon = cell->_Info->_Int_SpoonIndex > 0;
         // The cell's own mark leaves spoons out (their actor always stands in the room): the price decides.
         offer.affordable = gm->GetMoney() >= offer.cost;
         offer.what = "item " + std::to_string(first);
@@ -564,31 +652,46 @@ class Simulation {
         return out;
     }
 
-    // The best offer the wallet pays for: furniture, spoons, new friends, new lotteries and new jobs first
-    // (the way on), then the upgrade that adds the most income per money, if it pays back in time. While the
-    // way on is open but not affordable yet, the player saves for it.
+    // What an offer is worth waiting for: the seconds until the wallet holds its price plus the seconds it
+    // takes to pay for itself. Furniture, spoons and the goals a cell names earn nothing by themselves; they
+    // count as a tenth of the income (a spoon, which opens friends and jobs, as a third), since everything
+    // after them waits on them.
+    double PaybackSeconds(const Offer& o, double income) const {
+        double payback = o.gain > 0 ? o.cost / o.gain : 1e300;
+        if (o.always) payback = std::min(payback, (o.spoon ? 3.0 : 10.0) * o.cost / income);
+        return payback;
+    }
+    // Otherwise the offer that is best value for the time it takes; when it is not affordable yet the player saves
+    // for it, buying meanwhile only what pays for itself before the saving is done. Upgrades that take
+    // longer than the policy's patience to pay back are left alone.
     const Offer* Choose(const std::vector<Offer>& offers) const {
-        const Offer* best = nullptr;
+        // Something new (furniture, a spoon, a friend, a lottery, a job) is bought the moment it is affordable.
+        const Offer* fresh = nullptr;
+        for (const Offer& o : offers)
+            if (o.step && o.affordable && (!fresh || o.cost < fresh->cost)) fresh = &o;
+        if (fresh) return fresh;
         const double income = std::max(IncomeEstimate(), 1e-9);
-        double wait = 1e300;  // seconds of saving until the nearest step on the way is paid for
+        const Offer* target = nullptr;
+        double targetScore = 1e300;
         for (const Offer& o : offers) {
-            if (!o.always) continue;
-            if (o.affordable) {
-                if (!best || o.cost < best->cost) best = &o;
-            } else {
-                wait = std::min(wait, (o.cost - money_) / income);
+            const double payback = PaybackSeconds(o, income);
+            if (!o.always && payback > o_.policy.paybackLimitSeconds) continue;
+            const double score = std::max(0.0, o.cost - money_) / income + payback;
+            if (score < targetScore) {
+                target = &o;
+                targetScore = score;
             }
         }
-        if (best) return best;
-        // An upgrade is worth it when it pays for itself before the saving would be done anyway.
-        const double limit = std::min(o_.policy.paybackLimitSeconds, std::max(wait, 60.0));
+        if (!target || target->affordable) return target;
+        const double wait = (target->cost - money_) / income;
+        const Offer* best = nullptr;
         for (const Offer& o : offers) {
-            if (o.always || !o.affordable || o.gain <= 0) continue;
-            if (o.cost / o.gain > limit) continue;
+            if (!o.affordable || o.gain <= 0 || o.cost / o.gain > wait) continue;
             if (!best || o.gain / o.cost > best->gain / best->cost) best = &o;
         }
         return best;
     }
+
     // Money per second of play lately, from what the wallet took in.
     double IncomeEstimate() const { return income_; }
     void UpdateIncome() {
@@ -636,7 +739,7 @@ class Simulation {
     bool Buy(const Offer& offer) {
         GameManager* gm = Manager();
         if (!gm || !OpenTab(offer.tab)) return false;
-        const double before = gm->GetMoney();
+        const long before = Progress();
         const std::uint64_t scene = app_->SceneActivations();
         if (std::string why; !Press(offer.button(), &why)) {
             Problem("could not press the button of " + offer.what + ": " + why);
@@ -658,15 +761,28 @@ class Simulation {
             WaitForSpace();
             scratchAt_.reset();
         }
-        GameManager* after = Manager();
-        bool paid = after && (after != gm || after->GetMoney() < before);
-        if (!paid) {
+        // Money is no witness (income lands during the reveal); the stored levels and items are.
+        if (Progress() == before) {
             Problem("buying " + offer.what + " changed nothing");
             return false;
         }
         r_.purchases.push_back({play_, offer.what, offer.cost});
+        if (offer.step) NoteStep();
         Observe();
         return true;
+    }
+
+    // Every stored level and item summed: any purchase moves it.
+    long Progress() {
+        GameManager* gm = Manager();
+        if (!gm) return -1;
+        long sum = 100000L * gm->_Int_SceneNum;
+        for (int i = 0; i < static_cast<int>(gm->_Arr_LotteryInfo.size()); ++i) sum += gm->LoadLotteryLevel(i);
+        for (int i = 0; i < static_cast<int>(gm->_Arr_FriendInfo.size()); ++i) sum += gm->LoadFriendLevel(i);
+        for (int i = 0; i < static_cast<int>(gm->_Arr_PartTimeInfo.size()); ++i)
+            sum += gm->LoadPartTimeLevel(i);
+        for (int i = 0; i < static_cast<int>(gm->_Arr_ItemInfo.size()); ++i) sum += gm->LoadItem(i) ? 1 : 0;
+        return sum;
     }
 
     void CollectJobs() {
@@ -708,6 +824,17 @@ class Simulation {
         }
     }
 
+    // The wait from one step on the way to the next, in play and in calendar time.
+    void NoteStep() {
+        if (play_ - lastStepPlay_ > r_.longestStepWaitPlaySeconds) {
+            r_.longestStepWaitPlaySeconds = play_ - lastStepPlay_;
+            r_.stepWaitEndsAtPlaySeconds = play_;
+        }
+        r_.longestStepWaitCalendarSeconds = std::max(r_.longestStepWaitCalendarSeconds, calendar_ - lastStepCalendar_);
+        lastStepPlay_ = play_;
+        lastStepCalendar_ = calendar_;
+    }
+
     void Reach(const std::string& what) {
         if (r_.Find(what)) return;
         r_.milestones.push_back({what, play_, calendar_});
@@ -727,8 +854,7 @@ class Simulation {
         const int jobs = static_cast<int>(gm->_Arr_PartTimeInfo.size());
         for (int j = 0; j < jobs; ++j)
             if (gm->LoadPartTimeLevel(j) > 0) Reach("job " + std::to_string(j));
-        const int lottery = gm->GetCurrentLotteryIndex();
-        if (lottery > 0) Reach("lottery " + std::to_string(lottery));
+        for (int k = 1; k <= gm->GetCurrentLotteryIndex(); ++k) Reach("lottery " + std::to_string(k));
         int owned = 0;
         const int items = static_cast<int>(gm->_Arr_ItemInfo.size());
         for (int i = 1; i < items; ++i) owned += gm->LoadItem(i) ? 1 : 0;
@@ -761,6 +887,7 @@ class Simulation {
 
     SimOptions o_;
     std::mt19937_64 rng_;
+    std::vector<Visit> visits_;
     RunFolder folder_;
     MemoryPreferenceStore prefs_;
     SimClock clock_;
@@ -776,12 +903,16 @@ class Simulation {
     double money_ = 0, earned_ = 0;
     double income_ = 0, incomePlay_ = 0, incomeEarned_ = 0;
     int gems_ = 0;
+    int ticketHp_ = 0;
     bool haveWallet_ = false;
     GameManager* lastManager_ = nullptr;
     std::optional<std::pair<double, double>> scratchAt_;
+    std::string scratchPath_;
     std::uint64_t scratchScene_ = 0;
     double stallStartPlay_ = -1, stallStartCalendar_ = 0;
+    double lastStepPlay_ = 0, lastStepCalendar_ = 0;
     std::vector<std::string> refused_;
+    bool friendsWanted_ = false;
     int itemsOwned_ = 0;
     bool allItems_ = false;
 };

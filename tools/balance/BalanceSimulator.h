@@ -24,14 +24,16 @@ struct SimPolicy {
     double minSessionMinutes = 10, maxSessionMinutes = 30;
     // Taps on the ticket per second of a session (each gap drawn around the mean); 0 taps nothing.
     double tapsPerSecond = 5;
-    // Seconds of play between two looks at the shop.
+    // Seconds of play between two glances at the tab bar: a look at the shop follows when a mark is on,
+    // and at least every `lookEverySeconds`.
     double shopEverySeconds = 10;
+    double lookEverySeconds = 60;
     // An upgrade is bought only while its price pays back within this many seconds of its gain; furniture
     // and spoons are always wanted.
     double paybackLimitSeconds = 1800;
 };
 
-SimPolicy ActivePolicy();  // five sessions a day of 10-30 minutes, five taps a second
+SimPolicy ActivePolicy();  // four sessions a day of 10-20 minutes, an hour in all, five taps a second
 SimPolicy IdlePolicy();    // three visits a day of 2-4 minutes, a tap every few seconds
 
 struct SimOptions {
@@ -42,8 +44,6 @@ struct SimOptions {
     double playLimitSeconds = 0;
     // The game's data; empty: the shipped data of the source tree.
     std::filesystem::path resourcesDir;
-    // Seconds of calendar time between two samples of money and income.
-    double sampleEverySeconds = 3600;
     // Every look at the shop and every purchase, one line each, for a designer chasing a stall.
     std::ostream* trace = nullptr;
 };
@@ -54,6 +54,7 @@ struct SimMilestone {
     double calendarSeconds = 0;  // since the first session's day began
 };
 
+// Taken at the end of every session.
 struct SimSample {
     double calendarSeconds = 0, playSeconds = 0;
     double money = 0;
@@ -79,10 +80,16 @@ struct SimReport {
     double longestStallPlaySeconds = 0;
     double longestStallCalendarSeconds = 0;
     double stallEndsAtPlaySeconds = 0;  // where the longest play stall ended
+    // The longest wait for the next step on the way (a new item, lottery, friend class or part-time job),
+    // up to the end of the run while items are left: a dead end shows here even while upgrades go on.
+    double longestStepWaitPlaySeconds = 0;
+    double longestStepWaitCalendarSeconds = 0;
+    double stepWaitEndsAtPlaySeconds = 0;
     double moneyFromOffline = 0, moneyFromJobs = 0;
     int gemsEarned = 0, gemsSpent = 0;
-    int taps = 0, sessions = 0;
+    int taps = 0, tickets = 0, sessions = 0;  // tickets: fresh tickets dealt after a paid one
     double playSeconds = 0, calendarSeconds = 0;
+    double shopSeconds = 0;  // play spent in the tabs and watching reveals, away from the ticket
     std::uint64_t frames = 0;
     double wallSeconds = 0;  // measured, not part of the replayed result
     bool allItems = false;

@@ -61,16 +61,23 @@ std::string FormatReport(const SimReport& r) {
         << " days |\n";
     out << "| longest stretch with nothing affordable | " << Duration(r.longestStallPlaySeconds)
         << " of play, " << Duration(r.longestStallCalendarSeconds) << " of calendar time |\n";
+    out << "| longest wait for the next step (item, lottery, friend class, job) | "
+        << Duration(r.longestStepWaitPlaySeconds) << " of play (ending at " << Duration(r.stepWaitEndsAtPlaySeconds)
+        << "), " << Duration(r.longestStepWaitCalendarSeconds) << " of calendar time |\n";
     out << "| every item owned | " << (r.allItems ? "yes" : "not yet") << " |\n";
     out << "| purchases | " << r.purchases.size() << " |\n";
-    out << "| taps | " << r.taps << " |\n";
+    out << "| play spent in the tabs and reveals | " << Duration(r.shopSeconds) << " ("
+        << Fixed(100 * r.shopSeconds / std::max(r.playSeconds, 1.0), 0) << " %) |\n";
+    out << "| taps, tickets | " << r.taps << ", " << r.tickets << " (" << Fixed(r.tickets / std::max(r.playSeconds, 1.0), 2)
+        << " a second of play) |\n";
     out << "| money from offline income / part-time pay | " << Money(r.moneyFromOffline) << " / "
         << Money(r.moneyFromJobs) << " |\n";
     out << "| gems earned / spent | " << r.gemsEarned << " / " << r.gemsSpent << " |\n";
-    const double simulated = r.playSeconds;
-    out << "| simulated speed | " << Fixed(r.wallSeconds, 1) << " s of wall time for "
-        << Duration(simulated) << " of play (" << Fixed(r.wallSeconds > 0 ? simulated / r.wallSeconds : 0, 0)
-        << " x real time), " << r.frames << " frames |\n";
+    const double wall = std::max(r.wallSeconds, 1e-9);
+    out << "| simulated speed | " << Fixed(r.wallSeconds, 1) << " s of wall time for " << Duration(r.playSeconds)
+        << " of play and " << Fixed(r.calendarSeconds / kDay, 1) << " days: " << Fixed(r.playSeconds / wall, 0)
+        << " s of play and " << Fixed(r.calendarSeconds / wall / 3600, 1) << " h of calendar time a second, "
+        << r.frames << " frames |\n";
     if (!r.problems.empty()) {
         out << "\nProblems met:\n";
         for (const std::string& p : r.problems) out << "- " << p << "\n";
@@ -104,8 +111,12 @@ std::string ReportJson(const std::vector<SimReport>& reports) {
         j["calendar_seconds"] = r.calendarSeconds;
         j["longest_stall_play_seconds"] = r.longestStallPlaySeconds;
         j["longest_stall_calendar_seconds"] = r.longestStallCalendarSeconds;
+        j["longest_step_wait_play_seconds"] = r.longestStepWaitPlaySeconds;
+        j["longest_step_wait_calendar_seconds"] = r.longestStepWaitCalendarSeconds;
         j["all_items"] = r.allItems;
         j["taps"] = r.taps;
+        j["tickets"] = r.tickets;
+        j["shop_seconds"] = r.shopSeconds;
         j["money_from_offline"] = r.moneyFromOffline;
         j["money_from_jobs"] = r.moneyFromJobs;
         j["gems_earned"] = r.gemsEarned;
