@@ -45,6 +45,10 @@ TEST(BalanceSimulatorTest, TheFirstHourFollowsTheIntendedCurve) {
     EXPECT_LE(r.longestStallPlaySeconds, 5 * kMinute);
     EXPECT_LE(r.longestStepWaitPlaySeconds, 15 * kMinute);
     EXPECT_GT(r.taps, 5000);
+    // The hour spans several sessions: the friends earned while the phone was away, the jobs paid.
+    EXPECT_GE(r.sessions, 3);
+    EXPECT_GT(r.moneyFromOffline, 0);
+    EXPECT_GT(r.moneyFromJobs, 0);
     ASSERT_FALSE(r.samples.empty());
     EXPECT_GT(r.samples.back().incomePerSecond, r.samples.front().incomePerSecond);
     // The report shows what happened.
