@@ -58,13 +58,14 @@ struct SimMilestone {
 struct SimSample {
     double calendarSeconds = 0, playSeconds = 0;
     double money = 0;
-    double incomePerSecond = 0;  // the money earned over the last stretch of play, per second of it
+    // What the session's play earned per second of it, offline income and part-time pay apart.
+    double incomePerSecond = 0;
     int spoonClass = 0, space = 1, lottery = 0, items = 0;
 };
 
 struct SimPurchase {
     double playSeconds = 0;
-    std::string what;  // "lottery 3 level 5", "friend 2", "item 7", "job 1 level 1"…
+    std::string what;  // "lottery 3 level 5", "friend type 2", "item 7", "job 1 level 1"…
     double price = 0;
 };
 

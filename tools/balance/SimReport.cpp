@@ -111,8 +111,10 @@ std::string ReportJson(const std::vector<SimReport>& reports) {
         j["calendar_seconds"] = r.calendarSeconds;
         j["longest_stall_play_seconds"] = r.longestStallPlaySeconds;
         j["longest_stall_calendar_seconds"] = r.longestStallCalendarSeconds;
+        j["longest_stall_ends_at_play_seconds"] = r.stallEndsAtPlaySeconds;
         j["longest_step_wait_play_seconds"] = r.longestStepWaitPlaySeconds;
         j["longest_step_wait_calendar_seconds"] = r.longestStepWaitCalendarSeconds;
+        j["longest_step_wait_ends_at_play_seconds"] = r.stepWaitEndsAtPlaySeconds;
         j["all_items"] = r.allItems;
         j["taps"] = r.taps;
         j["tickets"] = r.tickets;
