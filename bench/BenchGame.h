@@ -1,36 +1,25 @@
 #pragma once
 // A game of a benchmark's own: a temporary progress folder, the app (headless, or drawn offscreen by the
 // software renderer) and space 1 running. The folder goes when the game does.
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <system_error>
 
 #include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "platform/PreferenceStore.h"
+#include "platform/local/TempFolder.h"
 
 namespace d2g {
 
 class BenchGame {
   public:
     explicit BenchGame(bool offscreen) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "d2g-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
         Options options;
         options.headless = !offscreen;
         options.offscreen = offscreen;
         options.seed = 1;
-        options.dataDir = folder_.string();
+        options.dataDir = folder_.Path().string();
         app_ = std::make_unique<GameApp>(options, nullptr);
         WaitForSpace1();
-    }
-    ~BenchGame() {
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
     BenchGame(const BenchGame&) = delete;
     BenchGame& operator=(const BenchGame&) = delete;
@@ -56,7 +45,7 @@ class BenchGame {
     void WaitForSpace1() {
         for (int i = 0; i < 100000 && !InSpace1(); ++i) app_->StepFixed();
     }
-    std::filesystem::path folder_;
+    TempFolder folder_{"d2g-bench-"};  // outlives the game, which saves into it as it goes
     std::unique_ptr<GameApp> app_;
 };
 

@@ -1,33 +1,17 @@
 // What saving and reading preferences costs: a flush of 100 changed keys (one SQLite transaction with a full
 // sync), and a string read, which is a lookup in memory whatever the disk is doing.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/local/TempFolder.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 namespace {
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "d2g-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using d2g::TempFolder;
 
 std::vector<std::string> Keys(int count) {
     std::vector<std::string> keys;

@@ -1,35 +1,29 @@
 // Start-up of the game: from nothing to the first drawn frame of space 1, on a fresh data folder each time
 // (the preference store is created, the loading scene runs, the first run's set-up writes and saves).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "app/GameApp.h"
 #include "platform/Log.h"
+#include "platform/local/TempFolder.h"
 
 namespace d2g {
 namespace {
-
-std::filesystem::path FreshFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "d2g-bench-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
-}
 
 void Startup(benchmark::State& state, bool offscreen) {
     SetLogLevel(LogLevel::Warning);
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::path folder = FreshFolder();
+        auto folder = std::make_unique<TempFolder>("d2g-bench-");  // a first start every round
         Options options;
         options.headless = !offscreen;
         options.offscreen = offscreen;
         options.seed = 1;
-        options.dataDir = folder.string();
+        options.dataDir = folder->Path().string();
         std::unique_ptr<GameApp> app;
         state.ResumeTiming();
 
@@ -51,8 +45,7 @@ void Startup(benchmark::State& state, bool offscreen) {
         state.PauseTiming();
         bool reached = app->engine().ActiveScene() && app->engine().ActiveScene()->Index() == 1;
         app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        folder.reset();
         state.ResumeTiming();
         if (!reached) {
             state.SkipWithError("space 1 never started");

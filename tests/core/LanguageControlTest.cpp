@@ -3,7 +3,6 @@
 // A small asset of four languages is written for each test, so that the cases do not depend on the game's
 // own texts.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "engine/Resources.h"
 #include "engine/Text.h"
 #include "platform/local/MemoryPreferenceStore.h"
+#include "platform/local/TempFolder.h"
 #include "shell/LanguageControl.h"
 #include "shell/LanguageUI.h"
 #include "shell/MultiLanguage.h"
@@ -52,21 +52,15 @@ constexpr const char* kAsset = R"(<?xml version="1.0" encoding="UTF-8"?>
 class LanguageControlTest : public ::testing::Test {
   protected:
     LanguageControlTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "d2g-lang-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir_ = pattern;
-        std::filesystem::create_directories(dir_ / "lang");
-        std::ofstream(dir_ / "lang" / "test.xml") << kAsset;
-        resources_ = std::make_unique<Resources>(dir_);
+        std::filesystem::create_directories(folder_ / "lang");
+        std::ofstream(folder_ / "lang" / "test.xml") << kAsset;
+        resources_ = std::make_unique<Resources>(folder_.Path());
         platform_.prefs = &prefs;
         platform_.device = &device;
         engine_ = std::make_unique<Engine>(platform_, renderer_, *resources_);
         engine_->RegisterScene({0, "Languages", [this](Scene& scene) { Build(scene); }, {}});
     }
-    ~LanguageControlTest() override {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    ~LanguageControlTest() override { engine_.reset(); }
 
     LanguageControl& Start() {
         engine_->LoadScene(0);
@@ -103,7 +97,7 @@ class LanguageControlTest : public ::testing::Test {
         setting.T2 = &label("T2");
     }
 
-    std::filesystem::path dir_;
+    TempFolder folder_{"d2g-lang-"};
     std::unique_ptr<Resources> resources_;
     HeadlessRenderer renderer_;
     Platform platform_;

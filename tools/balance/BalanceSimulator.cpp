@@ -1,7 +1,5 @@
 #include "tools/balance/BalanceSimulator.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,7 +9,6 @@
 #include <optional>
 #include <ostream>
 #include <random>
-#include <system_error>
 
 #include "app/AutomationDriver.h"
 #include "app/GameApp.h"
@@ -27,6 +24,7 @@
 #include "platform/DeviceClock.h"
 #include "platform/local/MemoryPreferenceStore.h"
 #include "platform/local/RecordingAnalytics.h"
+#include "platform/local/TempFolder.h"
 #include "progression/Cell_Friend.h"
 #include "progression/Cell_Item.h"
 #include "progression/Cell_Lottery.h"
@@ -120,25 +118,6 @@ std::vector<Visit> Schedule(const SimPolicy& policy, int days, std::mt19937_64& 
         }
     return visits;
 }
-
-// The progress folder of one run, gone with it.
-class RunFolder {
-  public:
-    RunFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "d2g-sim-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Something the player could buy now, with what the records say it adds.
 struct Offer {
@@ -888,7 +867,7 @@ class Simulation {
     SimOptions o_;
     std::mt19937_64 rng_;
     std::vector<Visit> visits_;
-    RunFolder folder_;
+    TempFolder folder_{"d2g-sim-"};  // the run's progress folder, gone with it
     MemoryPreferenceStore prefs_;
     SimClock clock_;
     RecordingAnalytics analytics_;
